@@ -1,0 +1,61 @@
+# Target helpers: one library per source directory, tests labelled by subsystem.
+
+set(OSTREL_SOURCE_ROOT ${PROJECT_SOURCE_DIR}/src)
+
+function(ostrel_apply_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(OSTREL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(OSTREL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ostrel_library(NAME name SOURCES ... DEPENDS ... [PRIVATE_DEPENDS ...])
+function(ostrel_library)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PUBLIC ${OSTREL_SOURCE_ROOT})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  ostrel_apply_warnings(${ARG_NAME})
+endfunction()
+
+# ostrel_executable(NAME name SOURCES ... DEPENDS ...)
+function(ostrel_executable)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS})
+  ostrel_apply_warnings(${ARG_NAME})
+endfunction()
+
+# ostrel_test(NAME name LABELS ... SOURCES ... DEPENDS ...)
+function(ostrel_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  ostrel_apply_warnings(${ARG_NAME})
+  gtest_discover_tests(${ARG_NAME}
+    PROPERTIES LABELS "${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# ostrel_bench(NAME name SOURCES ... DEPENDS ...)
+function(ostrel_bench)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS})
+  ostrel_apply_warnings(${ARG_NAME})
+endfunction()
+
+# Adds each listed subdirectory that has a CMakeLists.txt, so a new area joins the build by existing.
+function(ostrel_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

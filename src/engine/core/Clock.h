@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+namespace engine {
+
+// The one place that reads the machine's clocks. Tests install a VirtualClock so that
+// no result depends on how fast the machine runs.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // Seconds on a monotonic clock with an arbitrary origin.
+    virtual double MonotonicSeconds() const = 0;
+    // Calendar time, for timestamps the player sees (dates, midnight).
+    virtual std::chrono::system_clock::time_point WallNow() const = 0;
+
+    // The process-wide clock; a SystemClock unless one was installed.
+    static Clock& Current();
+    // Installs a clock and returns the previous one, so a test can put it back.
+    static std::shared_ptr<Clock> Install(std::shared_ptr<Clock> clock);
+};
+
+class SystemClock final : public Clock {
+public:
+    double MonotonicSeconds() const override;
+    std::chrono::system_clock::time_point WallNow() const override;
+};
+
+class VirtualClock final : public Clock {
+public:
+    explicit VirtualClock(std::chrono::system_clock::time_point wallStart = {});
+
+    double MonotonicSeconds() const override { return _monotonicSeconds; }
+    std::chrono::system_clock::time_point WallNow() const override;
+
+    void Advance(double seconds);
+    void SetWallTime(std::chrono::system_clock::time_point wallTime);
+
+private:
+    double _monotonicSeconds = 0.0;
+    std::chrono::system_clock::time_point _wallStart;
+    double _wallOffsetSeconds = 0.0;
+};
+
+} // namespace engine
