@@ -59,3 +59,7 @@ function(ostrel_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# msgpack-cxx is header-only; tests and benchmarks use it as an independent encoder and decoder.
+add_library(msgpack_reference INTERFACE)
+target_compile_definitions(msgpack_reference INTERFACE MSGPACK_NO_BOOST MSGPACK_DEFAULT_API_VERSION=3)
