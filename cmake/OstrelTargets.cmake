@@ -38,8 +38,11 @@ function(ostrel_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   ostrel_apply_warnings(${ARG_NAME})
+  # Discovered tests take a single label ("engine-core"); ctest -L is a regular expression,
+  # so both "-L engine" and "-L core" select it.
+  string(JOIN "-" joined_label ${ARG_LABELS})
   gtest_discover_tests(${ARG_NAME}
-    PROPERTIES LABELS "${ARG_LABELS}"
+    PROPERTIES LABELS "${joined_label}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
