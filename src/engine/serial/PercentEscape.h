@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// RFC 3986 escaping of data: A-Z a-z 0-9 "-" "." "_" "~" stay, every other byte of the UTF-8
+// text becomes "%" and two upper-case hexadecimal digits. For query keys and values.
+namespace engine::serial::PercentEscape {
+
+std::string Escape(std::string_view text);
+
+} // namespace engine::serial::PercentEscape
