@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/serial/Reader.h"
+#include "engine/serial/Writer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// LZ4 block compression of MessagePack values, in two forms:
+//  - one block: ext 99 whose payload is an integer (the plain length) followed by one raw block;
+//  - block array: an array whose element 0 is ext 98 holding the plain length of each block as
+//    integers, followed by one bin per block.
+namespace engine::serial::Lz4 {
+
+inline constexpr int8_t BlockExtType = 99;
+inline constexpr int8_t BlockArrayExtType = 98;
+// With compression on, smaller values are written plain: LZ4 would not pay for itself.
+inline constexpr size_t CompressionThreshold = 64;
+// A declared plain length may not exceed this, nor 255 times its compressed size (LZ4's ratio bound).
+inline constexpr size_t MaxDecompressedLength = size_t{256} << 20;
+
+// One raw block, no frame.
+std::vector<uint8_t> Compress(std::span<const uint8_t> plain);
+// Decompresses one raw block that must yield exactly `length` bytes.
+std::vector<uint8_t> DecompressBlock(std::span<const uint8_t> block, size_t length);
+
+// Writes `plain` (the encoding of one value) in the one-block form.
+void WriteBlock(Writer& writer, std::span<const uint8_t> plain);
+
+// If the reader stands at a value in either form, consumes it and returns the plain bytes;
+// otherwise leaves the reader where it was and returns nothing.
+std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader);
+
+} // namespace engine::serial::Lz4
