@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/ObjectPtr.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+enum class CameraRenderType : uint8_t { Base, Overlay };
+
+// A camera. Cameras draw by ascending Depth; a base camera also draws the overlay
+// cameras of its stack, in stack order, on top of itself.
+class Camera final : public Component {
+public:
+    float Depth() const { return _depth; }
+    void SetDepth(float depth) { _depth = depth; }
+
+    CameraRenderType RenderType() const { return _renderType; }
+    void SetRenderType(CameraRenderType type) { _renderType = type; }
+
+    // The stacked overlay cameras still alive, in order.
+    std::vector<Camera*> Stack() const;
+    // Appends an overlay camera to this base camera's stack; one already there keeps its
+    // place. Stacking on an overlay camera, or stacking a base camera, throws
+    // std::invalid_argument.
+    void AddToStack(Camera& overlay);
+    bool RemoveFromStack(Camera& overlay);
+    void ClearStack() { _stack.clear(); }
+    bool StackContains(const Camera& overlay) const;
+
+private:
+    float _depth = 0.0f;
+    CameraRenderType _renderType = CameraRenderType::Base;
+    std::vector<ObjectPtr<Camera>> _stack;
+};
+
+} // namespace engine

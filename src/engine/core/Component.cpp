@@ -1,0 +1,79 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Node.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace engine {
+
+Component::Component()
+    : _node(Node::ConstructingNode())
+{
+    if (!_node)
+        throw std::logic_error("components are made by Node::AddComponent");
+}
+
+Component::~Component()
+{
+    if (_updateSlot)
+        *_updateSlot = nullptr;
+}
+
+Transform& Component::GetTransform() const
+{
+    return _node->GetTransform();
+}
+
+void Component::SetEnabled(bool enabled)
+{
+    if (_enabled == enabled)
+        return;
+    _enabled = enabled;
+    RefreshEnabled();
+}
+
+void Component::RefreshEnabled()
+{
+    bool shouldBeEnabled = _enabled && !_destroying && _node->ActiveInHierarchy();
+    if (shouldBeEnabled == _enableCalled)
+        return;
+    _enableCalled = shouldBeEnabled;
+    if (shouldBeEnabled)
+        OnEnable();
+    else
+        OnDisable();
+}
+
+void Component::RunDestroyCallbacks()
+{
+    if (_destroying)
+        return;
+    _destroying = true;
+    // The component ends even when a callback throws; the exception is passed on after.
+    std::exception_ptr error;
+    if (_enableCalled) {
+        _enableCalled = false;
+        try {
+            OnDisable();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    try {
+        OnDestroy();
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
+    }
+    _destroyed = true;
+    if (_updateSlot) {
+        *_updateSlot = nullptr;
+        _updateSlot = nullptr;
+    }
+    EndLife();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace engine
