@@ -21,7 +21,8 @@ class Transform;
 //                  hierarchy order: scenes in load order, roots in order, depth first.
 //   LateUpdate     the same in the LateUpdate phase, for components that have started.
 //   OnDisable      when it stops being enabled and active, and before OnDestroy.
-//   OnDestroy      once, when destroyed (directly, with its node, or with its scene).
+//   OnDestroy      once, when destroyed (directly, with its node, with its scene, or when
+//                  the loop goes: objects still alive then are destroyed with callbacks).
 // An exception thrown by a callback propagates out of the call that ran it (for Update,
 // out of FrameLoop::RunFrame); the remaining components of that step run next frame.
 class Component : public Object {
