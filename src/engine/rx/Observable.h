@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/async/Cancellation.h"
+#include "engine/async/Task.h"
 #include "engine/async/Unit.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/rx/Disposable.h"
@@ -7,6 +9,7 @@
 #include "engine/rx/LambdaObserver.h"
 #include "engine/rx/Observer.h"
 #include "engine/rx/TakeObserver.h"
+#include "engine/rx/TaskObserver.h"
 
 #include <concepts>
 #include <functional>
@@ -118,6 +121,12 @@ public:
             };
         });
     }
+
+    // The last value, once the stream completes after at least one. A stream that completes
+    // empty fails the task with EmptyStreamException; an error fails it; the token cancels it.
+    Task<T> ToTask(CancellationToken token = {}) const { return TaskObserver<T>::Start(*this, false, token); }
+    // The first value; the stream is left at once. Fails and cancels like ToTask.
+    Task<T> FirstAsync(CancellationToken token = {}) const { return TaskObserver<T>::Start(*this, true, token); }
 
 private:
     // A stream that subscribes to this one with an observer whose value handling makeOnNext

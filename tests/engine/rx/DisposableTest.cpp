@@ -1,3 +1,6 @@
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Node.h"
+#include "engine/core/Object.h"
 #include "engine/rx/AddTo.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/rx/Disposable.h"
@@ -72,6 +75,27 @@ TEST(DisposableTest, AGroupEndsItsSubscriptionsWhenDestroyed)
     }
     subject.OnNext(2);
     EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(subject.HasObservers());
+}
+
+TEST(DisposableTest, ANodeEndsItsSubscriptionsWhenItIsDestroyed)
+{
+    FrameLoop loop;
+    Subject<int> subject;
+    std::vector<std::string> seen;
+    Node& view = Node::Create("view");
+    Node& child = Node::Create("child", &view);
+    AddTo(subject.Subscribe([&](const int& v) { seen.push_back("view" + std::to_string(v)); }), view);
+    AddTo(subject.Subscribe([&](const int& v) { seen.push_back("child" + std::to_string(v)); }), child);
+    auto disposedEarly = AddTo(subject.Subscribe([&](const int& v) { seen.push_back("early" + std::to_string(v)); }), view);
+    disposedEarly->Dispose();
+
+    subject.OnNext(1);
+    Destroy(view);
+    subject.OnNext(2); // destruction waits for the end of the frame
+    loop.RunFrame(1.0f / 60.0f);
+    subject.OnNext(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"view1", "child1", "view2", "child2"}));
     EXPECT_FALSE(subject.HasObservers());
 }
 
