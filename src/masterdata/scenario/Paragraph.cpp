@@ -1,5 +1,12 @@
 #include "masterdata/scenario/Paragraph.h"
 
+#include "engine/assets/AudioClip.h"
+#include "engine/assets/Sprite.h"
+#include "engine/serial/Utf8.h"
+#include "masterdata/database/MemoryDatabase.h"
+#include "masterdata/scenario/IAssetRequestHandler.h"
+#include "masterdata/scenario/Story.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
@@ -9,11 +16,89 @@ namespace {
 
 bool IsEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
 
+constexpr std::string_view DefaultSpeakerFrame = "story_serif_window_name_frame_def";
+
+std::shared_ptr<const MasterCharacterAssetSetting>
+FindPosition(const MemoryDatabase& database, const std::optional<std::string>& code) {
+    if (IsEmpty(code) || *code == Story::NullText) {
+        return nullptr;
+    }
+    const MasterCharacterAssetSettingTable& table = database.MasterCharacterAssetSettingTable();
+    const MasterCharacterAssetSetting* row = nullptr;
+    if (!table.TryFindByAssetCode(std::string_view(*code), row)) {
+        return nullptr;
+    }
+    return table.Share(*row);
+}
+
 bool IsWordCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 } // namespace
+
+void Paragraph::RequireAssets(IAssetRequestHandler& handler, const MemoryDatabase& database) {
+    LoadCharacterAssetSettings(database);
+    for (const auto& setting :
+         {CharacterCenterAssetSetting, CharacterLeftAssetSetting, CharacterRightAssetSetting}) {
+        if (setting) {
+            setting->RequireAssets(handler);
+        }
+    }
+
+    // An empty code names nothing; it must not match a row whose code is absent.
+    const MasterSe* se = nullptr;
+    if (!IsEmpty(Se) && database.MasterSeTable().TryFindByAssetCode(std::string_view(*Se), se)) {
+        handler.RequireAsset<engine::AudioClip>("Se/" + se->AssetPath().value_or(""));
+    }
+    const MasterBackground* background = nullptr;
+    if (!IsEmpty(Background) &&
+        database.MasterBackgroundTable().TryFindByAssetCode(std::string_view(*Background),
+                                                             background)) {
+        handler.RequireAsset<engine::Sprite>("Background/" + background->FileName().value_or(""));
+    }
+
+    RequireEffectAsset(handler, database, Effect1, Effect1Value);
+    RequireEffectAsset(handler, database, Effect2, Effect2Value);
+    RequireEffectAsset(handler, database, Effect3, Effect3Value);
+    RequireEffectAsset(handler, database, Effect4, Effect4Value);
+    RequireEffectAsset(handler, database, Effect5, Effect5Value);
+
+    SpeakerSpriteName = DefaultSpeakerFrame;
+    if (!IsEmpty(Speaker)) {
+        const MasterCharacterTable& characters = database.MasterCharacterTable();
+        const MasterCharacter* character = nullptr;
+        // A character's voice off stage ("…の声") speaks in that character's frame.
+        if (characters.TryFindByFullName(std::string_view(*Speaker), character) ||
+            characters.TryFindByFullName(
+                std::string_view(engine::serial::ReplaceAll(*Speaker, "の声", "")), character)) {
+            SpeakerSpriteName = character->SpeakerFrameAssetCode();
+        }
+    }
+    handler.RequireAsset<engine::Sprite>("Images/Story/StoryPlay/" + SpeakerSpriteName);
+}
+
+void Paragraph::LoadCharacterAssetSettings(const MemoryDatabase& database) {
+    CharacterCenterAssetSetting = FindPosition(database, CharacterCenter);
+    CharacterLeftAssetSetting = FindPosition(database, CharacterLeft);
+    CharacterRightAssetSetting = FindPosition(database, CharacterRight);
+}
+
+void Paragraph::RequireEffectAsset(IAssetRequestHandler& handler, const MemoryDatabase& database,
+                                   const std::optional<std::string>& effect,
+                                   const std::optional<std::string>& value) {
+    if (effect == "ParticleEffect") {
+        const MasterStoryParticleEffect* particle = nullptr;
+        if (database.MasterStoryParticleEffectTable().TryFindByScriptCode(
+                value ? TextKey(*value) : TextKey(), particle)) {
+            handler.RequireAsset(engine::AssetKind::Template,
+                                 "Effects/" + particle->AssetPath().value_or(""));
+        }
+    } else if (effect == "ShowTimeline" && !IsEmpty(value)) {
+        // Without a value there is no address to ask for.
+        handler.RequireAsset(engine::AssetKind::Template, *value);
+    }
+}
 
 void Paragraph::ApplyPrevParagraph(const Paragraph& previous) {
     for (auto column : {&Paragraph::CharacterCenter, &Paragraph::CharacterLeft,
@@ -55,3 +140,34 @@ std::vector<int32_t> Paragraph::IncludedDictionaryWordIds() const {
 }
 
 } // namespace ostrel
+
+namespace engine::serial {
+
+void Formatter<std::vector<ostrel::Paragraph>>::Serialize(
+    Writer& writer, const std::vector<ostrel::Paragraph>& paragraphs, const Options& options) {
+    writer.WriteArrayHeader(static_cast<uint32_t>(paragraphs.size()));
+    for (const ostrel::Paragraph& paragraph : paragraphs) {
+        Formatter<ostrel::Paragraph>::Serialize(writer, paragraph, options);
+    }
+}
+
+std::vector<ostrel::Paragraph>
+Formatter<std::vector<ostrel::Paragraph>>::Deserialize(Reader& reader, const Options& options) {
+    if (reader.TryReadNil()) {
+        return {};
+    }
+    Reader::DepthScope depth(reader);
+    const uint32_t count = reader.ReadArrayHeader();
+    // No reserve: a paragraph is far larger than the one byte that may encode it.
+    std::vector<ostrel::Paragraph> paragraphs;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (reader.TryReadNil()) {
+            paragraphs.emplace_back();
+        } else {
+            paragraphs.push_back(Formatter<ostrel::Paragraph>::Deserialize(reader, options));
+        }
+    }
+    return paragraphs;
+}
+
+} // namespace engine::serial

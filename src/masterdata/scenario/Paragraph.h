@@ -13,6 +13,7 @@
 namespace ostrel {
 
 class IAssetRequestHandler;
+class MemoryDatabase;
 
 // One step of a story: a line of text with its speaker and the staging around it. Mutable: the
 // story player fills the asset members and carries staging over while it plays.
@@ -52,6 +53,11 @@ public:
     std::shared_ptr<const MasterCharacterAssetSetting> CharacterRightAssetSetting;
     std::string SpeakerSpriteName;
 
+    // Declares every asset the paragraph needs (character pictures, sound effect, background,
+    // effect templates, the speaker's name frame) and fills the four asset members, looking
+    // the codes up in the master database.
+    void RequireAssets(IAssetRequestHandler& handler, const MemoryDatabase& database);
+
     // Fills the empty staging columns from the paragraph before; "null" is a value and stops
     // the carry-over.
     void ApplyPrevParagraph(const Paragraph& previous);
@@ -90,6 +96,25 @@ public:
                           Field("after_tap_effect_value", &Paragraph::AfterTapEffectValue),
                           Field("valid_dictionary_words", &Paragraph::ValidDictionaryWords)};
     }
+
+private:
+    void LoadCharacterAssetSettings(const MemoryDatabase& database);
+    void RequireEffectAsset(IAssetRequestHandler& handler, const MemoryDatabase& database,
+                            const std::optional<std::string>& effect,
+                            const std::optional<std::string>& value);
 };
 
 } // namespace ostrel
+
+namespace engine::serial {
+
+// A scenario's paragraph list: nil reads as no paragraphs and a nil paragraph as an empty one,
+// so the story player never meets a missing paragraph.
+template <>
+struct Formatter<std::vector<ostrel::Paragraph>> {
+    static void Serialize(Writer& writer, const std::vector<ostrel::Paragraph>& paragraphs,
+                          const Options& options);
+    static std::vector<ostrel::Paragraph> Deserialize(Reader& reader, const Options& options);
+};
+
+} // namespace engine::serial

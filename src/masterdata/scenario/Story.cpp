@@ -1,9 +1,13 @@
 #include "masterdata/scenario/Story.h"
 
+#include "engine/assets/AssetLoadException.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/serial/Serializer.h"
 #include "engine/serial/SerializationError.h"
 #include "engine/serial/Utf16.h"
 #include "engine/serial/Utf8.h"
+#include "masterdata/scenario/IAssetMap.h"
+#include "masterdata/scenario/IAssetRequestHandler.h"
 #include "masterdata/scenario/ScenarioImportError.h"
 
 #include <algorithm>
@@ -203,6 +207,19 @@ std::vector<std::string_view> SplitAtComma(std::string_view text) {
 
 std::string Story::ScenarioAddress(int32_t storyId) {
     return "Master/Scenario/" + std::to_string(storyId);
+}
+
+void Story::RequireTextAsset(IAssetRequestHandler& handler, int32_t storyId) {
+    handler.RequireAsset<engine::TextAsset>(ScenarioAddress(storyId));
+}
+
+Story Story::Load(const IAssetMap& assets, int32_t storyId) {
+    const std::string address = ScenarioAddress(storyId);
+    const std::shared_ptr<const engine::TextAsset> asset = assets.GetAsset<engine::TextAsset>(address);
+    if (!asset) {
+        throw engine::AssetLoadException(address, "scenario file " + address + " is not loaded");
+    }
+    return Decode(asset->Bytes());
 }
 
 Story Story::Decode(std::span<const uint8_t> bytes) {

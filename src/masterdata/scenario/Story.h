@@ -34,6 +34,11 @@ public:
 
     static std::string ScenarioAddress(int32_t storyId);
 
+    // Asks for the story's scenario file as a text asset.
+    static void RequireTextAsset(IAssetRequestHandler& handler, int32_t storyId);
+    // Decodes the scenario file already loaded into the map; fails when it is not there.
+    static Story Load(const IAssetMap& assets, int32_t storyId);
+
     // Decodes a scenario file. A nil document is not a story and fails like any malformed one
     // (engine::serial::SerializationError).
     static Story Decode(std::span<const uint8_t> bytes);
