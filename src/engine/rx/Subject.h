@@ -55,6 +55,7 @@ public:
 
     DisposablePtr Subscribe(std::shared_ptr<Observer<T>> observer) const { return AsObservable().Subscribe(std::move(observer)); }
     template <class OnNext>
+        requires std::invocable<OnNext&, const T&> || std::invocable<OnNext&>
     DisposablePtr Subscribe(OnNext onNext, std::function<void(std::exception_ptr)> onError = {},
         std::function<void()> onCompleted = {}) const
     {

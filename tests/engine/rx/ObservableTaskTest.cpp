@@ -130,6 +130,21 @@ TEST(ObservableTaskTest, AStreamThatGoesAwayAbandonsTheAwaitingFrame)
     EXPECT_FALSE(task.IsCompleted());
 }
 
+TEST(ObservableTaskTest, ALoopThatGoesAwayAbandonsFramesAwaitingItsTimers)
+{
+    bool destroyed = false;
+    bool resumed = false;
+    Task<int> task;
+    {
+        FrameLoop loop;
+        task = AwaitForever(Timer(10.0).Select([](const int64_t& v) { return int(v); }), destroyed, resumed);
+        loop.RunFrame(1.0f / 60.0f);
+        EXPECT_FALSE(destroyed);
+    }
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(resumed);
+}
+
 Task<int64_t> AwaitTimer(int64_t& resumedInFrame)
 {
     int64_t value = co_await Timer(0.1).ToTask();

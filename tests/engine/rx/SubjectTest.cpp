@@ -16,9 +16,11 @@ TEST(SubjectTest, CallsObserversInSubscriptionOrder)
 {
     Subject<int> subject;
     Trace trace;
-    for (const char* name : {"a", "b", "c"})
+    for (const char* name : {"a", "b"})
         subject.Subscribe([&trace, name](const int& v) { trace.push_back(name + std::to_string(v)); }, {},
             [&trace, name] { trace.push_back(std::string(name) + "done"); });
+    subject.Subscribe(std::make_shared<LambdaObserver<int>>([&](const int& v) { trace.push_back("c" + std::to_string(v)); },
+        nullptr, [&] { trace.push_back("cdone"); }));
     subject.OnNext(1);
     subject.OnCompleted();
     EXPECT_EQ(trace, (Trace{"a1", "b1", "c1", "adone", "bdone", "cdone"}));
