@@ -143,6 +143,14 @@ RichText RichText::Parse(std::string_view source)
     return result;
 }
 
+RichText RichText::Plain(std::string_view source)
+{
+    RichText result;
+    if (!source.empty())
+        result._runs.push_back(RichTextRun{std::string(source), {}, -1});
+    return result;
+}
+
 std::string RichText::VisibleText() const
 {
     std::string text;

@@ -34,6 +34,8 @@ struct RichTextRun {
 class RichText {
 public:
     static RichText Parse(std::string_view source);
+    // The source as one unstyled run, tags and all (a text with rich text switched off).
+    static RichText Plain(std::string_view source);
 
     const std::vector<RichTextRun>& Runs() const { return _runs; }
     // The source with every recognised tag removed.

@@ -1,0 +1,14 @@
+#include "engine/ui/Image.h"
+
+#include "engine/core/Math.h"
+
+#include <cmath>
+
+namespace engine {
+
+void Image::SetFillAmount(float amount)
+{
+    _fillAmount = std::isnan(amount) ? 0.0f : Clamp01(amount);
+}
+
+} // namespace engine

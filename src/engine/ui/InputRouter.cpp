@@ -1,0 +1,258 @@
+#include "engine/ui/InputRouter.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneRegistry.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// Handlers on one node, taken before any runs: a handler may destroy the others.
+template <class Handler>
+std::vector<ObjectPtr<Component>> HandlersOn(const Node& node)
+{
+    std::vector<ObjectPtr<Component>> handlers;
+    for (Component* component : node.GetComponents<Component>())
+        if (component->IsActiveAndEnabled() && dynamic_cast<Handler*>(component))
+            handlers.emplace_back(component);
+    return handlers;
+}
+
+template <class Handler>
+bool HasHandler(const Node& node)
+{
+    for (Component* component : node.GetComponents<Component>())
+        if (component->IsActiveAndEnabled() && dynamic_cast<Handler*>(component))
+            return true;
+    return false;
+}
+
+template <class Handler>
+Node* FindHandlerNode(Node* start)
+{
+    for (Node* node = start; node; node = node->Parent())
+        if (HasHandler<Handler>(*node))
+            return node;
+    return nullptr;
+}
+
+template <class Handler, class Call>
+void Execute(Node* node, Call call)
+{
+    if (!node)
+        return;
+    for (const ObjectPtr<Component>& handler : HandlersOn<Handler>(*node))
+        if (Component* component = handler.Get(); component && component->IsActiveAndEnabled())
+            call(*dynamic_cast<Handler*>(component));
+}
+
+// The node itself and its ancestors, as handles that survive destruction along the way.
+std::vector<ObjectPtr<Node>> ChainOf(Node* node)
+{
+    std::vector<ObjectPtr<Node>> chain;
+    for (; node; node = node->Parent())
+        chain.emplace_back(node);
+    return chain;
+}
+
+} // namespace
+
+InputRouter::InputRouter(FrameLoop& loop)
+    : _loop(loop)
+    , _queue(std::make_shared<InputQueue>())
+    , _backend(_queue)
+{
+    _step = _loop.AddStep(LoopPhase::Input, 0, [this] { RunInputStep(); });
+}
+
+InputRouter::~InputRouter()
+{
+    _loop.RemoveStep(_step);
+}
+
+InputRouter& InputRouter::Current()
+{
+    return FrameLoop::Current().Service<InputRouter>();
+}
+
+void InputRouter::SetBackend(std::shared_ptr<InputBackend> backend)
+{
+    _backend = backend ? std::move(backend) : _queue;
+}
+
+Graphic* InputRouter::Raycast(Vector2 screenPoint) const
+{
+    return GraphicRaycaster::Raycast(_loop.Service<SceneRegistry>(), screenPoint);
+}
+
+std::vector<Graphic*> InputRouter::RaycastAll(Vector2 screenPoint) const
+{
+    return GraphicRaycaster::RaycastAll(_loop.Service<SceneRegistry>(), screenPoint);
+}
+
+void InputRouter::RunInputStep()
+{
+    for (InputEvent& event : _backend->Poll())
+        _pending.push_back(std::move(event));
+    while (!_pending.empty()) {
+        InputEvent event = std::move(_pending.front());
+        _pending.pop_front();
+        Dispatch(event);
+    }
+}
+
+void InputRouter::Dispatch(const InputEvent& event)
+{
+    switch (event.kind) {
+    case InputEventKind::PointerDown: PointerDown(event); break;
+    case InputEventKind::PointerMove: PointerMove(event); break;
+    case InputEventKind::PointerUp: PointerUp(event); break;
+    case InputEventKind::BackKey: _backKey.OnNext(Unit{}); break;
+    case InputEventKind::Text:
+    case InputEventKind::Backspace:
+    case InputEventKind::Submit: DeliverText(event); break;
+    }
+}
+
+void InputRouter::SetFocus(Component* control)
+{
+    Component* previous = _focused.Get();
+    if (previous == control)
+        return;
+    _focused = control;
+    if (auto* handler = dynamic_cast<ITextInputHandler*>(previous))
+        handler->OnFocusLost();
+    if (auto* handler = dynamic_cast<ITextInputHandler*>(_focused.Get()))
+        handler->OnFocus();
+}
+
+void InputRouter::PointerDown(const InputEvent& event)
+{
+    if (_pointers.contains(event.pointerId))
+        PointerUp(event);
+    PointerEventData& data = _pointers[event.pointerId];
+    data.pointerId = event.pointerId;
+    data.position = event.position;
+    data.pressPosition = event.position;
+    data.eligibleForClick = true;
+
+    Graphic* hit = Raycast(event.position);
+    Node* over = hit ? &hit->GetNode() : nullptr;
+    SetHovered(data, over);
+
+    Node* pressed = FindHandlerNode<IPointerDownHandler>(over);
+    Execute<IPointerDownHandler>(pressed, [&](IPointerDownHandler& handler) { handler.OnPointerDown(data); });
+    if (!pressed)
+        pressed = FindHandlerNode<IPointerClickHandler>(over);
+    // The handlers may have rearranged or destroyed the tree: look again from the same hit.
+    data.pointerPress = pressed;
+    data.pointerDrag = FindHandlerNode<IDragHandler>(data.pointerEnter.Get());
+
+    Node* focusNode = FindHandlerNode<ITextInputHandler>(data.pointerEnter.Get());
+    Component* focus = nullptr;
+    if (focusNode)
+        focus = HandlersOn<ITextInputHandler>(*focusNode).front().Get();
+    SetFocus(focus);
+}
+
+void InputRouter::PointerMove(const InputEvent& event)
+{
+    auto found = _pointers.find(event.pointerId);
+    if (found == _pointers.end())
+        return;
+    PointerEventData& data = found->second;
+    data.delta = event.position - data.position;
+    data.position = event.position;
+
+    Graphic* hit = Raycast(event.position);
+    SetHovered(data, hit ? &hit->GetNode() : nullptr);
+
+    Node* dragNode = data.pointerDrag.Get();
+    if (!dragNode)
+        return;
+    if (!data.dragging && (event.position - data.pressPosition).Length() >= _dragThreshold) {
+        data.dragging = true;
+        Execute<IBeginDragHandler>(dragNode, [&](IBeginDragHandler& handler) { handler.OnBeginDrag(data); });
+        Node* pressed = data.pointerPress.Get();
+        if (pressed && pressed != data.pointerDrag.Get()) {
+            Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& handler) { handler.OnPointerUp(data); });
+            data.eligibleForClick = false;
+            data.pointerPress.Reset();
+        }
+    }
+    if (data.dragging)
+        Execute<IDragHandler>(data.pointerDrag.Get(), [&](IDragHandler& handler) { handler.OnDrag(data); });
+}
+
+void InputRouter::PointerUp(const InputEvent& event)
+{
+    auto found = _pointers.find(event.pointerId);
+    if (found == _pointers.end())
+        return;
+    // Moved out of the map: handlers may press again with the same pointer id.
+    PointerEventData data = found->second;
+    _pointers.erase(found);
+    data.delta = event.position - data.position;
+    data.position = event.position;
+
+    Graphic* hit = Raycast(event.position);
+    Node* over = hit ? &hit->GetNode() : nullptr;
+    SetHovered(data, over);
+
+    Node* pressed = data.pointerPress.Get();
+    Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& handler) { handler.OnPointerUp(data); });
+    pressed = data.pointerPress.Get();
+    if (pressed && data.eligibleForClick && FindHandlerNode<IPointerClickHandler>(data.pointerEnter.Get()) == pressed)
+        Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& handler) { handler.OnPointerClick(data); });
+    if (data.dragging)
+        Execute<IEndDragHandler>(data.pointerDrag.Get(), [&](IEndDragHandler& handler) { handler.OnEndDrag(data); });
+    data.eligibleForClick = false;
+    data.pointerPress.Reset();
+    data.dragging = false;
+    SetHovered(data, nullptr);
+}
+
+void InputRouter::SetHovered(PointerEventData& data, Node* node)
+{
+    Node* previous = data.pointerEnter.Get();
+    if (previous == node)
+        return;
+    const std::vector<ObjectPtr<Node>> oldChain = ChainOf(previous);
+    const std::vector<ObjectPtr<Node>> newChain = ChainOf(node);
+    auto inChain = [](const std::vector<ObjectPtr<Node>>& chain, const ObjectPtr<Node>& wanted) {
+        return std::find(chain.begin(), chain.end(), wanted) != chain.end();
+    };
+    for (const ObjectPtr<Node>& exited : oldChain) {
+        if (inChain(newChain, exited))
+            break;
+        Execute<IPointerExitHandler>(exited.Get(), [&](IPointerExitHandler& handler) { handler.OnPointerExit(data); });
+    }
+    data.pointerEnter = node;
+    for (const ObjectPtr<Node>& entered : newChain) {
+        if (inChain(oldChain, entered))
+            break;
+        Execute<IPointerEnterHandler>(entered.Get(), [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(data); });
+    }
+}
+
+void InputRouter::DeliverText(const InputEvent& event)
+{
+    Component* focused = _focused.Get();
+    auto* handler = dynamic_cast<ITextInputHandler*>(focused);
+    if (!handler || !focused->IsActiveAndEnabled())
+        return;
+    switch (event.kind) {
+    case InputEventKind::Text: handler->OnTextInput(event.text); break;
+    case InputEventKind::Backspace: handler->OnBackspace(); break;
+    case InputEventKind::Submit: handler->OnSubmit(); break;
+    default: break;
+    }
+}
+
+} // namespace engine
