@@ -6,6 +6,8 @@
 #include "masterdata/database/MetaTable.h"
 #include "masterdata/database/RangeView.h"
 
+#include "engine/serial/Field.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -37,6 +39,7 @@ public:
     using KeyOf = typename std::tuple_element_t<K, KeyTuple>::Key;
     using PrimaryKey = KeyOf<0>;
 
+    static constexpr std::string_view Name = Schema::TableName;
     static constexpr auto PrimaryKeySelector = std::get<0>(Schema::Keys).select;
 
     explicit MasterTable(std::vector<Row> sortedData) : _data(Build(std::move(sortedData))) {}
@@ -53,8 +56,9 @@ public:
     }
 
     static MetaTable CreateMetaTable() {
-        MetaTable meta{Row::TypeName, Schema::ClassName, Schema::TableName,
-                       Schema::Properties(), {}};
+        MetaTable meta{Row::TypeName, Schema::ClassName, Schema::TableName, {}, {}};
+        std::apply([&](const auto&... field) { (meta.properties.push_back(field.name), ...); },
+                   Row::SerialFields());
         std::apply(
             [&](const auto&... key) {
                 size_t number = 0;
@@ -66,6 +70,9 @@ public:
             Schema::Keys);
         return meta;
     }
+
+    // The position in Rows() that the exact primary-key look-up settles on, or -1.
+    std::ptrdiff_t PrimaryKeyPosition(const PrimaryKey& key) const { return ExactPosition<0>(key); }
 
     // Keeps this table's rows alive for as long as the pointer is held.
     std::shared_ptr<const Row> Share(const Row& row) const { return {_data, &row}; }

@@ -19,6 +19,10 @@ public:
     int32_t Id() const { return _id; }
     int32_t Group() const { return _group; }
     const std::optional<std::string>& Code() const { return _code; }
+    static constexpr auto SerialFields() {
+        using engine::serial::Field;
+        return std::tuple{Field("Id", &Item::_id), Field("Group", &Item::_group), Field("Code", &Item::_code)};
+    }
 
 private:
     int32_t _id;
@@ -34,7 +38,6 @@ struct ItemSchema {
         KeyDefinition<Item, int32_t>("Id", [](const Item& r) { return r.Id(); }, Unique),
         KeyDefinition<Item, int32_t>("Group", [](const Item& r) { return r.Group(); }, NonUnique),
         KeyDefinition<Item, TextKey>("Code", [](const Item& r) { return TextKey(r.Code()); }, Unique)};
-    static std::vector<std::string_view> Properties() { return {"Id", "Group", "Code"}; }
 };
 
 class ItemTable final : public MasterTable<ItemSchema> {
