@@ -132,7 +132,7 @@ void FrameScheduler::RunQueue(LoopPhase phase)
         for (size_t index = 0; index < _running.size(); ++index) {
             Entry& entry = _running[index];
             if (IsDue(entry, frame)) {
-                entry.frame.resume();
+                detail::ResumeFrame(entry.frame);
                 continue;
             }
             if (kept != index)

@@ -31,17 +31,17 @@ private:
     ConsumerRef<T> _state;
 };
 
-// Publishes the outcome, frees the frame, then continues the awaiting frame in its place.
+// Publishes the outcome, frees the frame, then continues the awaiting frame.
 struct TaskFinalAwaiter {
     bool await_ready() const noexcept { return false; }
     template <class Promise>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> frame) noexcept
+    void await_suspend(std::coroutine_handle<Promise> frame) noexcept
     {
         auto continuation = frame.promise().Finish();
+        void* address = frame.address();
         frame.destroy();
         if (continuation)
-            return continuation;
-        return std::noop_coroutine();
+            ContinueAfter(address, continuation);
     }
     void await_resume() const noexcept {}
 };

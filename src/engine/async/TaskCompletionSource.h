@@ -59,7 +59,7 @@ private:
     {
         // The resumed frame may destroy this source; nothing here is touched after resume.
         if (auto continuation = _state->Finish())
-            continuation.resume();
+            detail::ResumeFrame(continuation);
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "engine/async/TaskState.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -26,6 +27,10 @@ std::function<void(std::exception_ptr)>& FaultHandler()
 
 thread_local bool t_destroyingFrames = false;
 thread_local std::vector<std::coroutine_handle<>> t_framesToDestroy;
+
+// The frame that the innermost ResumeFrame loop is resuming, and what it hands over.
+thread_local void* t_resumedFrame = nullptr;
+thread_local std::coroutine_handle<> t_handedOver;
 
 } // namespace
 
@@ -60,6 +65,28 @@ void DestroyAbandonedFrame(std::coroutine_handle<> frame)
         next.destroy();
     }
     t_destroyingFrames = false;
+}
+
+void ResumeFrame(std::coroutine_handle<> frame)
+{
+    void* outer = t_resumedFrame;
+    while (frame) {
+        t_resumedFrame = frame.address();
+        frame.resume();
+        frame = std::exchange(t_handedOver, {});
+    }
+    t_resumedFrame = outer;
+}
+
+void ContinueAfter(void* finishingFrame, std::coroutine_handle<> continuation)
+{
+    // Only the frame the innermost loop resumed may hand over: the loop is then right below
+    // it on the stack and resumes the continuation before anything else runs.
+    if (finishingFrame == t_resumedFrame) {
+        t_handedOver = continuation;
+        return;
+    }
+    ResumeFrame(continuation);
 }
 
 } // namespace detail

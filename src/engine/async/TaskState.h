@@ -29,6 +29,13 @@ void DestroyAbandonedFrame(std::coroutine_handle<> frame);
 // Destroys a frame later, from the frame loop, because it is inside its own resumption now.
 void DestroyFrameLater(std::coroutine_handle<> frame);
 
+// Resumes a frame and then, one after another, each awaiting frame that the finishing ones
+// hand over, so that a long chain of completions never deepens the stack.
+void ResumeFrame(std::coroutine_handle<> frame);
+// Called by a finishing frame with the frame that awaited it: hands it over to the loop in
+// ResumeFrame that resumed the finishing frame, or resumes it through a new one.
+void ContinueAfter(void* finishingFrame, std::coroutine_handle<> continuation);
+
 enum class TaskStatus : uint8_t { Running, Succeeded, Faulted, Canceled, Abandoned };
 
 // The outcome of one task, shared by its producer (coroutine or completion source) and its
