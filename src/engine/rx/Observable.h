@@ -28,7 +28,6 @@ namespace engine {
 template <class T>
 class Observable {
 public:
-    using ValueType = T;
     using ObserverPtr = std::shared_ptr<Observer<T>>;
     using SubscribeFunction = std::function<DisposablePtr(ObserverPtr)>;
 

@@ -22,8 +22,9 @@ namespace engine {
 // the same order. An observer disposed during a delivery receives nothing more, not even
 // the current value; one subscribed during a delivery receives only later emissions.
 // OnError and OnCompleted end the stream: later emissions are ignored, later subscribers
-// get the ending at once. Streams obtained from the subject stay valid after it is gone
-// and then never emit. Main thread only.
+// get the ending at once. A subject that is destroyed lets its observers go without an
+// ending (a task awaiting it is abandoned); streams obtained from it stay valid and never
+// emit. Main thread only.
 template <class T>
 class Subject {
 public:
