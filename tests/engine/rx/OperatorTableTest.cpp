@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,34 @@ TEST(OperatorTableTest, DisposedTimersStopAndLeaveTheScheduler)
     for (int i = 0; i < 60; ++i)
         loop.RunFrame(1.0f / 60.0f);
     EXPECT_EQ(ticks, 2);
+}
+
+TEST(OperatorTableTest, AThrowingTimerCallbackDoesNotFireAgain)
+{
+    FrameLoop loop;
+    int timerCalls = 0;
+    int intervalCalls = 0;
+    Timer(0.05).Subscribe([&] {
+        ++timerCalls;
+        throw std::runtime_error("timer handler");
+    });
+    Interval(0.05).Subscribe([&] {
+        ++intervalCalls;
+        throw std::runtime_error("interval handler");
+    });
+    std::vector<int64_t> throwingFrames;
+    for (int i = 0; i < 7; ++i) {
+        try {
+            loop.RunFrame(1.0f / 60.0f);
+        } catch (const std::runtime_error&) {
+            throwingFrames.push_back(loop.GetTime().FrameCount());
+        }
+    }
+    // Frame 3: the timer throws and the interval is not reached; frame 4 picks the
+    // interval up late; frame 6 is its next period.
+    EXPECT_EQ(throwingFrames, (std::vector<int64_t>{3, 4, 6}));
+    EXPECT_EQ(timerCalls, 1);
+    EXPECT_EQ(intervalCalls, 2);
 }
 
 TEST(OperatorTableTest, SubscriptionsOutlivingTheLoopAreHarmless)
