@@ -25,6 +25,11 @@ Transform& Component::GetTransform() const
     return _node->GetTransform();
 }
 
+RectTransform* Component::GetRectTransform() const
+{
+    return _node->GetRectTransform();
+}
+
 void Component::SetEnabled(bool enabled)
 {
     if (_enabled == enabled)

@@ -6,6 +6,7 @@ namespace engine {
 
 class Node;
 class Transform;
+class RectTransform;
 
 // A behaviour attached to a Node, made only through Node::AddComponent<T>(args...). The
 // node is known from the constructor on (GetNode() works there).
@@ -31,6 +32,8 @@ public:
 
     Node& GetNode() const { return *_node; }
     Transform& GetTransform() const;
+    // Null when the node has a plain Transform.
+    RectTransform* GetRectTransform() const;
 
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);

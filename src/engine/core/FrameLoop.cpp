@@ -35,6 +35,10 @@ FrameLoop::FrameLoop()
 
 FrameLoop::~FrameLoop()
 {
+    for (size_t i = 0; i < _teardownSteps.size(); ++i) {
+        auto step = std::move(_teardownSteps[i]); // a step may add steps
+        step();
+    }
     // Services may still remove steps or post work while they go, so they go first.
     while (!_services.empty()) {
         auto service = std::move(_services.back().object);

@@ -57,6 +57,10 @@ public:
     void PostToMainThread(std::function<void()> work);
     bool IsMainThread() const { return std::this_thread::get_id() == _mainThread; }
 
+    // Runs when the loop is destroyed, before any service goes, in the order added. Scenes
+    // use it so that objects destroyed at teardown still find every service alive.
+    void AddTeardownStep(std::function<void()> step) { _teardownSteps.push_back(std::move(step)); }
+
     // One object of type T per loop, made on first use and destroyed with the loop in
     // reverse order of creation. T is constructed with a FrameLoop&.
     template <class T>
@@ -97,6 +101,7 @@ private:
     std::mutex _mainThreadMutex;
     std::vector<std::function<void()>> _mainThreadQueue;
 
+    std::vector<std::function<void()>> _teardownSteps;
     std::vector<ServiceEntry> _services;
     FrameLoop* _previous = nullptr;
 };

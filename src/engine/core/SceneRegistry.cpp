@@ -8,9 +8,15 @@ namespace engine {
 SceneRegistry::SceneRegistry(FrameLoop& loop)
     : _loop(loop)
 {
+    loop.AddTeardownStep([this] { DestroyEverything(); });
 }
 
 SceneRegistry::~SceneRegistry()
+{
+    DestroyEverything();
+}
+
+void SceneRegistry::DestroyEverything()
 {
     // Objects still alive get their destroy callbacks, so that whatever they registered
     // elsewhere is let go. Nobody is left to hear a failure at this point.

@@ -13,7 +13,8 @@ namespace engine {
 
 // The loop's loaded scenes (a per-loop service): load order, the active scene that new
 // root nodes go to, and the persistent scene that holds what KeepAcrossScenes moved. The
-// scene loader makes and removes scenes through CreateScene and RemoveScene.
+// scene loader makes and removes scenes through CreateScene and RemoveScene. When the loop
+// goes, the nodes still alive are destroyed (with callbacks) before any other service.
 class SceneRegistry {
 public:
     explicit SceneRegistry(FrameLoop& loop);
@@ -58,6 +59,9 @@ public:
     std::vector<Scene*> SearchOrder() const;
 
 private:
+    // At the loop's teardown: every scene's nodes, last loaded first, the persistent last.
+    void DestroyEverything();
+
     FrameLoop& _loop;
     std::vector<std::shared_ptr<Scene>> _scenes;
     std::shared_ptr<Scene> _persistent;

@@ -149,5 +149,24 @@ TEST(SceneRegistryTest, TheLoopsTeardownRunsTheRemainingDestroyCallbacks)
     EXPECT_EQ(log, (Log{"root:OnDisable", "root:OnDestroy", "kept:OnDisable", "kept:OnDestroy"}));
 }
 
+TEST(SceneRegistryTest, ObjectsDestroyedAtTeardownStillFindLaterServicesAlive)
+{
+    struct LateService {
+        explicit LateService(FrameLoop&) {}
+        ~LateService() { *gone = true; }
+        bool* gone = nullptr;
+    };
+    bool serviceGone = false;
+    bool goneWhenDestroyed = true;
+    {
+        FrameLoop loop;
+        Node& node = Node::Create("node");
+        loop.Service<LateService>().gone = &serviceGone; // made after the scene registry
+        node.AddDestroyedListener([&] { goneWhenDestroyed = serviceGone; });
+    }
+    EXPECT_FALSE(goneWhenDestroyed);
+    EXPECT_TRUE(serviceGone);
+}
+
 } // namespace
 } // namespace engine
