@@ -224,9 +224,18 @@ Story Story::Load(const IAssetMap& assets, int32_t storyId) {
 
 Story Story::Decode(std::span<const uint8_t> bytes) {
     if (!bytes.empty() && bytes[0] == 0xC0) {
-        throw engine::serial::SerializationError("scenario file holds nil, not a story, at offset 0");
+        throw engine::serial::SerializationError("scenario file holds nil, not a story", 0);
     }
-    return engine::serial::Serializer::Deserialize<Story>(bytes);
+    engine::serial::Reader reader(bytes);
+    Story story = engine::serial::Serializer::Deserialize<Story>(
+        reader, engine::serial::Serializer::DefaultOptions());
+    if (!reader.End()) {
+        // One document per file: anything after it means the file is not what it claims.
+        throw engine::serial::SerializationError(
+            "scenario file has " + std::to_string(reader.Remaining()) + " bytes after the story",
+            reader.Offset());
+    }
+    return story;
 }
 
 std::vector<uint8_t> Story::Encode() const { return engine::serial::Serializer::Serialize(*this); }

@@ -39,8 +39,8 @@ public:
     // Decodes the scenario file already loaded into the map; fails when it is not there.
     static Story Load(const IAssetMap& assets, int32_t storyId);
 
-    // Decodes a scenario file. A nil document is not a story and fails like any malformed one
-    // (engine::serial::SerializationError).
+    // Decodes a scenario file with the default options. A nil document is not a story and
+    // fails like any malformed one (engine::serial::SerializationError), as do trailing bytes.
     static Story Decode(std::span<const uint8_t> bytes);
     std::vector<uint8_t> Encode() const;
 
