@@ -101,6 +101,5 @@ struct Rect {
 
 inline float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline bool ApproximatelyEqual(float a, float b, float tolerance = 1e-5f) { return std::fabs(a - b) <= tolerance; }
 
 } // namespace engine

@@ -23,7 +23,6 @@ protected:
 
     // Handles read null from here on; called once the destroy callbacks have run.
     void EndLife() { _life.reset(); }
-    bool IsAlive() const { return _life != nullptr; }
 
 private:
     template <class T> friend class ObjectPtr;
