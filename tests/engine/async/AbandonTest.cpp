@@ -139,21 +139,25 @@ TEST(AbandonTest, AwaitingAnAbandonedTaskAbandonsTheAwaiterLaterNotInsideItsOwnR
     EXPECT_FALSE(awaiter.IsCompleted());
 }
 
+Task<int> HoldUntilNextFrame(std::shared_ptr<int> keep)
+{
+    co_await NextFrame();
+    co_return *keep;
+}
+
+Task<int> FirstOfBoth(Task<std::tuple<int, int>> both)
+{
+    co_return std::get<0>(co_await std::move(both));
+}
+
 TEST(AbandonTest, AWhenAllWithAnAbandonedMemberIsAbandonedAndReleasesTheOthers)
 {
     FrameLoop loop;
     Trace trace;
-    auto others = std::make_shared<int>(0);
-    std::weak_ptr<int> watch = others;
-    auto holdsOthers = [](std::shared_ptr<int> keep) -> Task<int> {
-        co_await NextFrame();
-        co_return *keep;
-    };
+    auto kept = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = kept;
     std::optional<TaskCompletionSource<int>> source(std::in_place);
-    auto all = AwaitAndRecord(
-        [](Task<std::tuple<int, int>> both) -> Task<int> { co_return std::get<0>(co_await std::move(both)); }(
-            WhenAll(source->Task(), holdsOthers(std::move(others)))),
-        trace);
+    auto all = AwaitAndRecord(FirstOfBoth(WhenAll(source->Task(), HoldUntilNextFrame(std::move(kept)))), trace);
     source.reset();
     EXPECT_EQ(trace, (Trace{"awaiting", "~awaiter"}));
     for (int frame = 0; frame < 3; ++frame)
