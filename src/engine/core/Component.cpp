@@ -40,6 +40,8 @@ void Component::SetEnabled(bool enabled)
 
 void Component::RefreshEnabled()
 {
+    if (!_created)
+        return;
     bool shouldBeEnabled = _enabled && !_destroying && _node->ActiveInHierarchy();
     if (shouldBeEnabled == _enableCalled)
         return;
@@ -65,11 +67,13 @@ void Component::RunDestroyCallbacks()
             error = std::current_exception();
         }
     }
-    try {
-        OnDestroy();
-    } catch (...) {
-        if (!error)
-            error = std::current_exception();
+    if (_created) {
+        try {
+            OnDestroy();
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
     }
     _destroyed = true;
     if (_updateSlot) {

@@ -12,7 +12,8 @@ class RectTransform;
 // node is known from the constructor on (GetNode() works there).
 //
 // Callback order:
-//   OnCreate       in AddComponent, right after construction.
+//   OnCreate       in AddComponent, right after construction (inside a CreationBatch, when
+//                  the batch ends).
 //   OnEnable       when the component is enabled and its node active in the hierarchy:
 //                  in AddComponent right after OnCreate, and whenever that becomes true again.
 //   OnFirstUpdate  once, in the first Update phase in which it is enabled and active,
@@ -22,7 +23,7 @@ class RectTransform;
 //                  hierarchy order: scenes in load order, roots in order, depth first.
 //   LateUpdate     the same in the LateUpdate phase, for components that have started.
 //   OnDisable      when it stops being enabled and active, and before OnDestroy.
-//   OnDestroy      once, when destroyed (directly, with its node, with its scene, or when
+//   OnDestroy      once, when destroyed after OnCreate (directly, with its node, with its scene, or when
 //                  the loop goes: objects still alive then are destroyed with callbacks).
 // An exception thrown by a callback propagates out of the call that ran it (for Update,
 // out of FrameLoop::RunFrame); the remaining components of that step run next frame.
@@ -63,6 +64,7 @@ private:
     Node* _node;
     bool _enabled = true;
     bool _enableCalled = false;
+    bool _created = false;
     bool _started = false;
     bool _destroying = false;
     bool _destroyed = false;

@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include "engine/core/ComponentUpdater.h"
+#include "engine/core/CreationBatch.h"
 #include "engine/core/ObjectPtr.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
@@ -59,7 +60,9 @@ Node::Node(std::string name, Scene& scene, Node* parent, TransformKind kind)
             transform = std::make_unique<Transform>();
     }
     _transform = transform.get();
-    AttachComponent(std::move(transform));
+    _transform->_created = true; // nothing to call back, batch or not
+    _components.push_back(std::move(transform));
+    _transform->RefreshEnabled();
 }
 
 Node::~Node() = default;
@@ -260,10 +263,20 @@ void Node::ThrowIfDestroying() const
 
 void Node::AttachComponent(std::unique_ptr<Component> component)
 {
-    ObjectPtr<Component> handle(component.get());
+    Component& added = *component;
     _components.push_back(std::move(component));
+    if (CreationBatch* batch = CreationBatch::Current())
+        batch->Hold(added);
+    else
+        CreateHeld(added);
+}
+
+void Node::CreateHeld(Component& component)
+{
+    ObjectPtr<Component> handle(component);
+    component._created = true;
     try {
-        handle->OnCreate();
+        component.OnCreate();
     } catch (...) {
         // The caller never gets the half-made component, so it does not stay on the node.
         std::erase_if(_components, [&](const auto& c) { return c.get() == handle.Get(); });

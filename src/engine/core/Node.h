@@ -97,6 +97,7 @@ private:
     friend class ComponentUpdater;
     friend class Scene;
     friend class SceneRegistry;
+    friend class CreationBatch;
     friend void DestroyNow(Node& node);
     friend void DestroyNow(Component& component);
 
@@ -116,6 +117,8 @@ private:
 
     void ThrowIfDestroying() const;
     void AttachComponent(std::unique_ptr<Component> component);
+    // OnCreate, then OnEnable when due; for components a CreationBatch held back, later.
+    void CreateHeld(Component& component);
     int SiblingCount() const;
     std::vector<std::unique_ptr<Node>>& OwnerList();
     std::unique_ptr<Node> DetachFromOwner();
