@@ -23,10 +23,12 @@ class RectTransform;
 //                  hierarchy order: scenes in load order, roots in order, depth first.
 //   LateUpdate     the same in the LateUpdate phase, for components that have started.
 //   OnDisable      when it stops being enabled and active, and before OnDestroy.
-//   OnDestroy      once, when destroyed after OnCreate (directly, with its node, with its scene, or when
-//                  the loop goes: objects still alive then are destroyed with callbacks).
+//   OnDestroy      once, when a component that had OnCreate is destroyed: directly, with
+//                  its node, with its scene, or when the loop goes (objects still alive
+//                  then are destroyed with their callbacks).
 // An exception thrown by a callback propagates out of the call that ran it (for Update,
 // out of FrameLoop::RunFrame); the remaining components of that step run next frame.
+// Destruction always completes; its first exception is rethrown afterwards.
 class Component : public Object {
 public:
     ~Component() override;
