@@ -1,0 +1,178 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/core/FrameLoop.h"
+#include "engine/ui/InputRouter.h"
+
+namespace engine {
+
+namespace {
+
+bool IsContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Length of the UTF-8 sequence starting at text[i] (at least 1, never past the end).
+size_t SequenceLength(std::string_view text, size_t i)
+{
+    size_t length = 1;
+    while (i + length < text.size() && IsContinuationByte(text[i + length]))
+        ++length;
+    return length;
+}
+
+// The longest prefix of whole characters that fits in limit UTF-16 units.
+std::string_view LimitUtf16Units(std::string_view text, int limit)
+{
+    if (limit <= 0)
+        return text;
+    int units = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t length = SequenceLength(text, i);
+        const int characterUnits = length >= 4 ? 2 : 1;
+        if (units + characterUnits > limit)
+            break;
+        units += characterUnits;
+        i += length;
+    }
+    return text.substr(0, i);
+}
+
+} // namespace
+
+void InputField::Set(std::string_view text, bool notify)
+{
+    const std::string_view limited = LimitUtf16Units(text, _characterLimit);
+    if (limited == _text)
+        return;
+    _text = std::string(limited);
+    UpdateDisplay();
+    if (notify)
+        _valueChanged.OnNext(_text);
+}
+
+void InputField::SetCharacterLimit(int limit)
+{
+    _characterLimit = std::max(limit, 0);
+    Set(std::string(_text), false);
+}
+
+void InputField::SetContentType(ContentType type)
+{
+    _contentType = type;
+    UpdateDisplay();
+}
+
+void InputField::SetTextComponent(Text* text)
+{
+    _textComponent = text;
+    if (text)
+        text->SetSupportRichText(false);
+    UpdateDisplay();
+}
+
+void InputField::SetPlaceholder(Graphic* placeholder)
+{
+    _placeholder = placeholder;
+    UpdateDisplay();
+}
+
+std::string InputField::DisplayText() const
+{
+    if (_contentType != ContentType::Password)
+        return _text;
+    std::string masked;
+    for (size_t i = 0; i < _text.size(); i += SequenceLength(_text, i))
+        masked.push_back('*');
+    return masked;
+}
+
+void InputField::UpdateDisplay()
+{
+    if (Text* text = _textComponent.Get())
+        text->SetText(DisplayText());
+    if (Graphic* placeholder = _placeholder.Get())
+        placeholder->SetEnabled(_text.empty());
+}
+
+Observable<std::string> InputField::OnValueChangedAsObservable() const
+{
+    return Observable<std::string>([self = ObjectPtr<const InputField>(this), changes = _valueChanged.AsObservable()](
+                                       std::shared_ptr<Observer<std::string>> observer) -> DisposablePtr {
+        const InputField* field = self.Get();
+        if (!field) {
+            observer->OnCompleted();
+            return Disposable::Empty();
+        }
+        observer->OnNext(field->GetText());
+        return changes.Subscribe(std::move(observer));
+    });
+}
+
+void InputField::ActivateInputField()
+{
+    if (FrameLoop* loop = FrameLoop::TryCurrent())
+        loop->Service<InputRouter>().SetFocus(this);
+}
+
+void InputField::DeactivateInputField()
+{
+    FrameLoop* loop = FrameLoop::TryCurrent();
+    if (loop && loop->Service<InputRouter>().Focused() == this)
+        loop->Service<InputRouter>().SetFocus(nullptr); // calls OnFocusLost
+    else
+        OnFocusLost();
+}
+
+void InputField::OnFocus()
+{
+    _focused = IsInteractable();
+}
+
+void InputField::OnFocusLost()
+{
+    if (!_focused)
+        return;
+    _focused = false;
+    _endEdit.OnNext(_text);
+}
+
+void InputField::OnTextInput(std::string_view text)
+{
+    if (!_focused)
+        return;
+    std::string appended = _text;
+    for (char character : text)
+        if (_lineType != LineType::SingleLine || (character != '\n' && character != '\r'))
+            appended.push_back(character);
+    SetText(appended);
+}
+
+void InputField::OnBackspace()
+{
+    if (!_focused || _text.empty())
+        return;
+    size_t end = _text.size() - 1;
+    while (end > 0 && IsContinuationByte(_text[end]))
+        --end;
+    SetText(std::string_view(_text).substr(0, end));
+}
+
+void InputField::OnSubmit()
+{
+    if (!_focused)
+        return;
+    if (_lineType == LineType::MultiLineNewline)
+        OnTextInput("\n");
+    else
+        DeactivateInputField();
+}
+
+void InputField::OnDestroy()
+{
+    _valueChanged.OnCompleted();
+    _endEdit.OnCompleted();
+}
+
+} // namespace engine
