@@ -1,9 +1,51 @@
 #include "engine/core/Camera.h"
 
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneRegistry.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace engine {
+
+namespace {
+
+// World units per screen pixel, the same on both axes.
+float UnitsPerPixel(const Screen& screen, float orthographicSize)
+{
+    return orthographicSize * 2.0f / static_cast<float>(screen.Height());
+}
+
+const Screen& ScreenOf(const Camera& camera)
+{
+    return camera.GetNode().GetScene().Registry().Loop().Service<Screen>();
+}
+
+} // namespace
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const
+{
+    const Screen& screen = ScreenOf(*this);
+    float unit = UnitsPerPixel(screen, _orthographicSize);
+    Vector3 eye = GetTransform().WorldPosition();
+    return {eye.x + (screenPoint.x - static_cast<float>(screen.Width()) * 0.5f) * unit,
+        eye.y + (screenPoint.y - static_cast<float>(screen.Height()) * 0.5f) * unit,
+        eye.z + screenPoint.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const
+{
+    const Screen& screen = ScreenOf(*this);
+    float unit = UnitsPerPixel(screen, _orthographicSize);
+    Vector3 eye = GetTransform().WorldPosition();
+    float x = unit == 0.0f ? 0.0f : (worldPoint.x - eye.x) / unit;
+    float y = unit == 0.0f ? 0.0f : (worldPoint.y - eye.y) / unit;
+    return {x + static_cast<float>(screen.Width()) * 0.5f, y + static_cast<float>(screen.Height()) * 0.5f,
+        worldPoint.z - eye.z};
+}
 
 std::vector<Camera*> Camera::Stack() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/ObjectPtr.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@ namespace engine {
 enum class CameraRenderType : uint8_t { Base, Overlay };
 
 // A camera. Cameras draw by ascending Depth; a base camera also draws the overlay
-// cameras of its stack, in stack order, on top of itself.
+// cameras of its stack, in stack order, on top of itself. Projection is orthographic,
+// looking down +z from the node's world position over the whole screen.
 class Camera final : public Component {
 public:
     float Depth() const { return _depth; }
@@ -19,6 +21,15 @@ public:
 
     CameraRenderType RenderType() const { return _renderType; }
     void SetRenderType(CameraRenderType type) { _renderType = type; }
+
+    // Half the height of the view in world units.
+    float OrthographicSize() const { return _orthographicSize; }
+    void SetOrthographicSize(float size) { _orthographicSize = size; }
+
+    // A screen point in pixels (bottom left origin; z is the distance in front of the
+    // camera) in world space, and back. Uses the loop's Screen.
+    Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;
+    Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
 
     // The stacked overlay cameras still alive, in order.
     std::vector<Camera*> Stack() const;
@@ -32,6 +43,7 @@ public:
 
 private:
     float _depth = 0.0f;
+    float _orthographicSize = 5.0f;
     CameraRenderType _renderType = CameraRenderType::Base;
     std::vector<ObjectPtr<Camera>> _stack;
 };
