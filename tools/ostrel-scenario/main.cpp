@@ -144,18 +144,19 @@ int Import(const std::vector<std::string>& args) {
         return UsageError();
     }
 
+    const std::optional<int32_t> id = idText ? ParseId(*idText) : std::nullopt;
+    if (idText && !id) {
+        throw std::runtime_error("--id " + *idText + ": not a 32-bit integer");
+    }
+
+    ostrel::Story story = InFile(*sheetPath, [&] {
+        return ostrel::Story::ParseSpreadSheet(ostrel::SpreadSheetReader::ReadFile(*sheetPath));
+    });
     const std::vector<uint8_t> masterBytes = ReadBytes(*masterPath);
     const auto database = InFile(*masterPath, [&] {
         return std::make_shared<const ostrel::MemoryDatabase>(masterBytes);
     });
-    ostrel::Story story = InFile(*sheetPath, [&] {
-        return ostrel::Story::ParseSpreadSheet(ostrel::SpreadSheetReader::ReadFile(*sheetPath));
-    });
-    if (idText) {
-        const std::optional<int32_t> id = ParseId(*idText);
-        if (!id) {
-            throw std::runtime_error("--id " + *idText + ": not a 32-bit integer");
-        }
+    if (id) {
         story.Id = *id;
     } else {
         const std::string sheetName = std::filesystem::path(*sheetPath).stem().string();

@@ -1,0 +1,24 @@
+# A script prints its labelled paragraphs; a speech left open is one error line with exit code 2.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/good.txt "ユウ「おはよう」\n朝。\n")
+file(WRITE ${WORK}/open.txt "朝。\nユウ「まだ\n")
+
+execute_process(COMMAND ${TOOL} good.txt WORKING_DIRECTORY ${WORK}
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX REPLACE "[ \n]" "" compact "${out}")
+set(expected "[{\"label\":\"ユウ\",\"text\":\"「おはよう」\"},{\"label\":null,\"text\":\"朝。\"}]")
+if(NOT result EQUAL 0 OR NOT compact STREQUAL expected)
+  message(FATAL_ERROR "good.txt: exit ${result}, output ${out} ${err}")
+endif()
+
+foreach(case "open.txt|open.txt: speech opened at line 2" "absent.txt|absent.txt")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 file)
+  list(GET parts 1 pattern)
+  execute_process(COMMAND ${TOOL} ${file} WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 2 OR NOT err MATCHES "${pattern}" OR NOT out STREQUAL "")
+    message(FATAL_ERROR "${file}: exit ${result}, stdout \"${out}\", stderr \"${err}\"")
+  endif()
+endforeach()
