@@ -86,14 +86,6 @@ void FrameScheduler::DestroyLater(std::coroutine_handle<> frame)
     _abandoned.push_back(frame);
 }
 
-size_t FrameScheduler::WaitingCount() const
-{
-    size_t count = 0;
-    for (const auto& queue : _queues)
-        count += queue.size();
-    return count;
-}
-
 bool FrameScheduler::IsDue(Entry& entry, int64_t frame) const
 {
     if (entry.cancellable && entry.awaiter->_token.IsCancellationRequested()) {

@@ -30,8 +30,6 @@ public:
     // For a frame that must not be destroyed from inside its own resumption.
     void DestroyLater(std::coroutine_handle<> frame);
 
-    size_t WaitingCount() const;
-
 private:
     enum class Check : uint8_t { Frame, Delay, Condition };
     struct Entry {

@@ -33,6 +33,7 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
+    // A job must not throw: it runs where nothing can take the exception.
     void Enqueue(Job job);
     size_t WorkerCount() const { return _workers.size(); }
 
