@@ -47,21 +47,9 @@ void Writer::WriteCodeAndBigEndian(uint8_t code, uint64_t value, size_t width)
         out[1 + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
 }
 
-void Writer::WriteNil()
+void Writer::WriteLongUInt(uint64_t value)
 {
-    *Extend(1) = 0xc0;
-}
-
-void Writer::Write(bool value)
-{
-    *Extend(1) = value ? 0xc3 : 0xc2;
-}
-
-void Writer::WriteUInt(uint64_t value)
-{
-    if (value <= 0x7f)
-        *Extend(1) = static_cast<uint8_t>(value);
-    else if (value <= 0xff)
+    if (value <= 0xff)
         WriteCodeAndBigEndian(0xcc, value, 1);
     else if (value <= 0xffff)
         WriteCodeAndBigEndian(0xcd, value, 2);
@@ -71,12 +59,11 @@ void Writer::WriteUInt(uint64_t value)
         WriteCodeAndBigEndian(0xcf, value, 8);
 }
 
-void Writer::WriteInt(int64_t value)
+// Past the fixint range.
+void Writer::WriteLongInt(int64_t value)
 {
     if (value >= 0)
-        WriteUInt(static_cast<uint64_t>(value));
-    else if (value >= -32)
-        *Extend(1) = static_cast<uint8_t>(value);
+        WriteLongUInt(static_cast<uint64_t>(value));
     else if (value >= std::numeric_limits<int8_t>::min())
         WriteCodeAndBigEndian(0xd0, static_cast<uint64_t>(value), 1);
     else if (value >= std::numeric_limits<int16_t>::min())
@@ -168,13 +155,6 @@ void Writer::WriteExtHeader(int8_t type, uint32_t length)
             WriteCodeAndBigEndian(0xc9, length, 4);
     }
     *Extend(1) = static_cast<uint8_t>(type);
-}
-
-void Writer::WriteRaw(std::span<const uint8_t> bytes)
-{
-    if (bytes.empty())
-        return;
-    std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
 }
 
 } // namespace engine::serial

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,22 @@ public:
     Writer() = default;
     explicit Writer(size_t initialCapacity);
 
-    void WriteNil();
-    void Write(bool value);
-    void WriteInt(int64_t value);
-    void WriteUInt(uint64_t value);
+    void WriteNil() { *Extend(1) = 0xc0; }
+    void Write(bool value) { *Extend(1) = value ? 0xc3 : 0xc2; }
+    void WriteInt(int64_t value)
+    {
+        if (value >= -32 && value <= 0x7f)
+            *Extend(1) = static_cast<uint8_t>(value);
+        else
+            WriteLongInt(value);
+    }
+    void WriteUInt(uint64_t value)
+    {
+        if (value <= 0x7f)
+            *Extend(1) = static_cast<uint8_t>(value);
+        else
+            WriteLongUInt(value);
+    }
     void Write(float value);
     void Write(double value);
     void WriteString(std::string_view value);
@@ -28,7 +41,11 @@ public:
     void WriteMapHeader(uint32_t count);
     // The payload of `length` bytes follows through WriteRaw.
     void WriteExtHeader(int8_t type, uint32_t length);
-    void WriteRaw(std::span<const uint8_t> bytes);
+    void WriteRaw(std::span<const uint8_t> bytes)
+    {
+        if (!bytes.empty())
+            std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+    }
 
     std::span<const uint8_t> Data() const { return {_buffer.data(), _size}; }
     size_t Size() const { return _size; }
@@ -47,6 +64,8 @@ private:
         return out;
     }
     void Grow(size_t count);
+    void WriteLongInt(int64_t value);
+    void WriteLongUInt(uint64_t value);
     void WriteCodeAndBigEndian(uint8_t code, uint64_t value, size_t width);
 
     std::vector<uint8_t> _buffer;
