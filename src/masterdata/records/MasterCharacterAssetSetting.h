@@ -45,7 +45,6 @@ public:
     const std::optional<std::string>& CharacterName() const { return _characterName; }
 
     // `SpeakerNames` split at every ","; shared with every character content made from the row.
-    // Null only on a default-constructed row that was never read.
     const std::shared_ptr<const SpeakerNameList>& SpeakerNamesList() const {
         return _speakerNamesList;
     }
@@ -82,7 +81,7 @@ private:
     float _facePosY = 0.0f;
     std::optional<std::string> _speakerNames;
     std::optional<std::string> _characterName;
-    std::shared_ptr<const SpeakerNameList> _speakerNamesList;
+    std::shared_ptr<const SpeakerNameList> _speakerNamesList = std::make_shared<SpeakerNameList>();
 };
 
 } // namespace ostrel
