@@ -19,6 +19,8 @@ namespace {
 thread_local Node* t_constructingNode = nullptr;
 // Nodes whose destruction is running, innermost last.
 thread_local std::vector<Node*> t_destroying;
+// Components whose OnCreate is running: AddComponent still hands them out afterwards.
+thread_local std::vector<Component*> t_creating;
 
 Vector3 DivideOrZero(Vector3 value, Vector3 divisor)
 {
@@ -273,17 +275,18 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
 
 void Node::CreateHeld(Component& component)
 {
-    ObjectPtr<Component> handle(component);
     component._created = true;
+    t_creating.push_back(&component);
     try {
         component.OnCreate();
     } catch (...) {
+        std::erase(t_creating, &component);
         // The caller never gets the half-made component, so it does not stay on the node.
-        std::erase_if(_components, [&](const auto& c) { return c.get() == handle.Get(); });
+        std::erase_if(_components, [&](const auto& c) { return c.get() == &component; });
         throw;
     }
-    if (Component* live = handle.Get())
-        live->RefreshEnabled();
+    std::erase(t_creating, &component);
+    component.RefreshEnabled();
 }
 
 Node::ListenerId Node::AddDestroyedListener(std::function<void()> listener)
@@ -338,15 +341,22 @@ void Node::DestroyTree()
         std::rethrow_exception(firstError);
 }
 
-bool Node::IsBeingDestroyedBelow(const Node& node)
+bool Node::IsBusyBelow(const Node& node)
 {
-    return std::any_of(t_destroying.begin(), t_destroying.end(),
-        [&node](Node* busy) { return busy == &node || busy->IsDescendantOf(node); });
+    auto atOrBelow = [&node](const Node& other) { return &other == &node || other.IsDescendantOf(node); };
+    return std::any_of(t_destroying.begin(), t_destroying.end(), [&](Node* busy) { return atOrBelow(*busy); })
+        || std::any_of(t_creating.begin(), t_creating.end(), [&](Component* busy) { return atOrBelow(busy->GetNode()); });
 }
 
-bool Node::IsBeingDestroyedIn(const Scene& scene)
+bool Node::IsBeingCreated(const Component& component)
 {
-    return std::any_of(t_destroying.begin(), t_destroying.end(), [&scene](Node* busy) { return busy->_scene == &scene; });
+    return std::find(t_creating.begin(), t_creating.end(), &component) != t_creating.end();
+}
+
+bool Node::IsBusyIn(const Scene& scene)
+{
+    return std::any_of(t_destroying.begin(), t_destroying.end(), [&scene](Node* busy) { return busy->_scene == &scene; })
+        || std::any_of(t_creating.begin(), t_creating.end(), [&scene](Component* busy) { return &busy->GetNode().GetScene() == &scene; });
 }
 
 } // namespace engine

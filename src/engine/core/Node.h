@@ -125,9 +125,11 @@ private:
     void RefreshActiveInHierarchy();
     void SetSceneRecursive(Scene& scene);
     void DestroyTree();
-    // Whether the node, or a node under it, is running its destroy callbacks right now.
-    static bool IsBeingDestroyedBelow(const Node& node);
-    static bool IsBeingDestroyedIn(const Scene& scene);
+    // Whether the node, or a node under it, is running destroy callbacks or a component's
+    // OnCreate right now.
+    static bool IsBusyBelow(const Node& node);
+    static bool IsBeingCreated(const Component& component);
+    static bool IsBusyIn(const Scene& scene);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const;

@@ -43,8 +43,9 @@ void DestroyNow(Node& node)
     if (node._destroying)
         return;
     // Destroying an ancestor of a node whose callbacks are running would free that node
-    // under them; it waits for the end of the frame instead.
-    if (Node::IsBeingDestroyedBelow(node)) {
+    // under them (or under the AddComponent about to return it); it waits for the end of
+    // the frame instead.
+    if (Node::IsBusyBelow(node)) {
         Destroy(node);
         return;
     }
@@ -56,6 +57,10 @@ void DestroyNow(Component& component)
     ThrowIfTransform(component);
     if (component._destroying)
         return;
+    if (Node::IsBeingCreated(component)) {
+        Destroy(component);
+        return;
+    }
     Node& node = component.GetNode();
     // While the node itself is going, it frees its components together at the end.
     auto release = [&node, &component] {

@@ -60,8 +60,8 @@ void SceneRegistry::RemoveScene(Scene& scene)
     auto position = std::find_if(_scenes.begin(), _scenes.end(), [&scene](const auto& s) { return s.get() == &scene; });
     if (position == _scenes.end())
         return; // already unloaded
-    if (Node::IsBeingDestroyedIn(scene))
-        throw std::logic_error("scene \"" + scene.Name() + "\" cannot be unloaded while one of its nodes is being destroyed");
+    if (Node::IsBusyIn(scene))
+        throw std::logic_error("scene \"" + scene.Name() + "\" cannot be unloaded from inside a callback of one of its nodes' creation or destruction");
     std::shared_ptr<Scene> keepAlive = *position;
     _scenes.erase(position);
     scene._loaded = false;

@@ -29,7 +29,9 @@ public:
     // A new empty loaded scene, last in load order; it becomes active when none is.
     std::shared_ptr<Scene> CreateScene(std::string name);
     // Destroys the scene's roots now, first to last (see DestroyNow), then unloads it. The
-    // next loaded scene becomes active if it was. The persistent scene cannot be removed.
+    // next loaded scene becomes active if it was. The persistent scene cannot be removed
+    // (std::invalid_argument), nor a scene from inside its own nodes' OnCreate or destroy
+    // callbacks (std::logic_error).
     void RemoveScene(Scene& scene);
 
     // Loaded scenes in load order, without the persistent one.

@@ -132,6 +132,27 @@ TEST(DestroyTest, DestroyingAnAncestorFromAChildsCallbackWaitsForTheEndOfFrame)
     EXPECT_FALSE(parentHandle);
 }
 
+TEST(DestroyTest, DestroyingFromInsideOnCreateWaitsSoAddComponentReturnsALiveObject)
+{
+    FrameLoop loop;
+    struct SelfDestroying : Component {
+        void OnCreate() override { DestroyNow(GetNode()); }
+    };
+    struct ComponentOnly : Component {
+        void OnCreate() override { DestroyNow(*this); }
+    };
+    Node& parent = Node::Create("parent");
+    Node& node = Node::Create("node", &parent);
+    ObjectPtr<Node> parentHandle = parent;
+    ObjectPtr<SelfDestroying> first = node.AddComponent<SelfDestroying>();
+    ObjectPtr<ComponentOnly> second = parent.AddComponent<ComponentOnly>();
+    EXPECT_TRUE(first && second && node.IsDestroyPending());
+    loop.RunFrame(0.0f);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(parentHandle);
+}
+
 TEST(DestroyTest, ThrowingDestroyCallbackStillDestroysEverything)
 {
     Log log;
