@@ -38,7 +38,7 @@ std::vector<uint8_t> ReadBlock(Reader& reader)
 {
     size_t offset = reader.Offset();
     ExtHeader header = reader.ReadExtHeader();
-    Reader payload(reader.ReadRaw(header.length));
+    Reader payload = reader.ReadSlice(header.length);
     int32_t declared = payload.ReadInt32();
     if (declared < 0)
         throw SerializationError("negative LZ4 length " + std::to_string(declared), offset);
@@ -56,7 +56,7 @@ std::vector<uint8_t> ReadBlockArray(Reader& reader)
     if (count < 2)
         throw SerializationError("LZ4 block array without blocks", offset);
     ExtHeader header = reader.ReadExtHeader();
-    Reader lengthReader(reader.ReadRaw(header.length));
+    Reader lengthReader = reader.ReadSlice(header.length);
     std::vector<size_t> declared;
     declared.reserve(count - 1);
     while (!lengthReader.End()) {

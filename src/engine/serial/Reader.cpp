@@ -231,15 +231,13 @@ void Reader::ReadAnyInteger(bool& negative, int64_t& signedValue, uint64_t& unsi
     case 0xcc:
     case 0xcd:
     case 0xce:
-    case 0xcf:
+    case 0xcf: {
+        size_t width = size_t{1} << (code - 0xcc);
+        Require(1 + width);
         ++_position;
-        try {
-            unsignedValue = ReadBigEndian(size_t{1} << (code - 0xcc));
-        } catch (const SerializationError&) {
-            _position = start;
-            throw;
-        }
+        unsignedValue = ReadBigEndian(width);
         return;
+    }
     case 0xd0:
         Require(2);
         value = static_cast<int8_t>(_data[_position + 1]);
@@ -446,6 +444,16 @@ std::span<const uint8_t> Reader::ReadRaw(size_t count)
     std::span<const uint8_t> bytes(_data + _position, count);
     _position += count;
     return bytes;
+}
+
+Reader Reader::ReadSlice(size_t count)
+{
+    Require(count);
+    Reader slice(_data, _position + count);
+    slice._position = _position;
+    slice._maxDepth = _maxDepth;
+    _position += count;
+    return slice;
 }
 
 void Reader::Skip()

@@ -77,6 +77,9 @@ public:
     // The payload (length bytes) follows; read it with ReadRaw.
     ExtHeader ReadExtHeader();
     std::span<const uint8_t> ReadRaw(size_t count);
+    // Consumes the next `count` bytes and returns a reader confined to them that reports
+    // offsets within the whole input.
+    Reader ReadSlice(size_t count);
 
     // Skips one whole value, nested maps and arrays included (within the depth budget).
     void Skip();

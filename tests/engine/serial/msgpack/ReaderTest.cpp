@@ -235,6 +235,25 @@ TEST(Reader, ErrorNamesTheOffsetOfTheBadValue)
     }
 }
 
+TEST(Reader, SliceIsConfinedButReportsOffsetsInTheWholeInput)
+{
+    std::vector<uint8_t> bytes = Hex("01 cd 01 00 05");
+    Reader reader(bytes);
+    reader.ReadInt32();
+    Reader slice = reader.ReadSlice(2);
+    EXPECT_EQ(reader.ReadInt32(), 0);
+    EXPECT_EQ(reader.ReadInt32(), 5);
+    EXPECT_EQ(slice.Offset(), 1u);
+    EXPECT_EQ(slice.Remaining(), 2u);
+    try {
+        slice.ReadInt32();
+        FAIL() << "read past the slice";
+    } catch (const SerializationError& error) {
+        EXPECT_EQ(std::string(error.what()), "unexpected end of data at offset 1");
+    }
+    EXPECT_THROW(reader.ReadSlice(1), SerializationError);
+}
+
 TEST(Reader, DepthBudgetAdmitsExactlyItsLimit)
 {
     std::vector<uint8_t> bytes = Hex(Nested(63));
