@@ -80,4 +80,19 @@ void LoopWithUpdatingComponents(benchmark::State& state)
 }
 BENCHMARK(LoopWithUpdatingComponents)->Unit(benchmark::kMicrosecond);
 
+void LoopWithComponentsAndPendingDelays(benchmark::State& state)
+{
+    engine::FrameLoop loop;
+    auto& root = engine::Node::Create("Root");
+    std::vector<engine::Task<void>> waits;
+    for (int i = 0; i < Count; ++i) {
+        engine::Node::Create("Item", &root).AddComponent<Counter>();
+        waits.push_back(WaitAnHour());
+    }
+    loop.RunFrame(Step);
+    for (auto _ : state)
+        loop.RunFrame(Step);
+}
+BENCHMARK(LoopWithComponentsAndPendingDelays)->Unit(benchmark::kMicrosecond);
+
 } // namespace
