@@ -71,6 +71,8 @@ public:
     // Names from the root down to this node, joined with '/'.
     std::string GetPath() const;
 
+    // Constructs T(args...) on this node, then runs its OnCreate and OnEnable (held back
+    // inside a CreationBatch). A node being destroyed throws std::logic_error.
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
 
