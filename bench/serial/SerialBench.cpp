@@ -119,6 +119,12 @@ BENCHMARK(EncodeMsgpackCxx)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Prints as usual and keeps each benchmark's throughput for the comparison lines.
 class ThroughputReporter : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: the comparison lines follow in plain text.
+    ThroughputReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
