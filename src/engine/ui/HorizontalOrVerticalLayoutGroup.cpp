@@ -72,7 +72,7 @@ HorizontalOrVerticalLayoutGroup::HorizontalOrVerticalLayoutGroup(Axis mainAxis)
 {
 }
 
-float HorizontalOrVerticalLayoutGroup::PreferredSizeOf(const RectTransform& rect, Axis axis)
+float HorizontalOrVerticalLayoutGroup::PreferredSizeOf(const RectTransform& rect, Axis axis, bool sizeControlled)
 {
     const Node& node = rect.GetNode();
     const LayoutElement* element = ElementOf(node);
@@ -85,7 +85,7 @@ float HorizontalOrVerticalLayoutGroup::PreferredSizeOf(const RectTransform& rect
     const auto* group = node.GetComponent<HorizontalOrVerticalLayoutGroup>();
     if (group && group->Enabled())
         return std::max(group->PreferredSize(axis), minimum);
-    return std::max(Along(rect.Size(), axis), minimum);
+    return sizeControlled ? minimum : std::max(Along(rect.Size(), axis), minimum);
 }
 
 float HorizontalOrVerticalLayoutGroup::PreferredSize(Axis axis) const
@@ -93,7 +93,7 @@ float HorizontalOrVerticalLayoutGroup::PreferredSize(Axis axis) const
     const std::vector<RectTransform*> children = LaidOutChildren(GetNode());
     float size = 0.0f;
     for (const RectTransform* child : children) {
-        const float preferred = PreferredSizeOf(*child, axis);
+        const float preferred = PreferredSizeOf(*child, axis, _childControl[static_cast<int>(axis)]);
         size = axis == _mainAxis ? size + preferred : std::max(size, preferred);
     }
     if (axis == _mainAxis && children.size() > 1)
@@ -126,7 +126,7 @@ void HorizontalOrVerticalLayoutGroup::LayoutNow()
     float flexibleSum = 0.0f;
     for (const RectTransform* child : children) {
         const LayoutElement* element = ElementOf(child->GetNode());
-        preferred.push_back(PreferredSizeOf(*child, main));
+        preferred.push_back(PreferredSizeOf(*child, main, _childControl[mainIndex]));
         float flex = FlexibleOf(element, main);
         if (_childForceExpand[mainIndex])
             flex = std::max(flex, 1.0f);
@@ -155,7 +155,7 @@ void HorizontalOrVerticalLayoutGroup::LayoutNow()
         float crossSize = Along(current, cross);
         if (_childControl[crossIndex]) {
             const bool fill = _childForceExpand[crossIndex] || FlexibleOf(element, cross) > 0.0f;
-            crossSize = fill ? innerCross : std::min(innerCross, PreferredSizeOf(child, cross));
+            crossSize = fill ? innerCross : std::min(innerCross, PreferredSizeOf(child, cross, true));
             crossSize = std::max(crossSize, MinOf(element, cross));
         }
         const float crossStart = PaddingStart(_padding, cross)

@@ -16,10 +16,12 @@ struct LayoutPadding {
 
 // Lays the active children of its node out in a row or a column, in sibling order, every
 // LateUpdate (or at once through LayoutNow). Children are anchored to the top left of the
-// group. Along the row, each child gets a slot of its preferred size, plus a share of the
-// space left over by flexibility when the group expands its children; a child whose size the
+// group. Along the row, each child gets a slot of its preferred size plus a share of the
+// surplus by flexibility (at least 1 each when the group expands its children); with no
+// flexibility the row as a whole sits in the group by the alignment. A child whose size the
 // group does not control keeps its size and sits in its slot by the alignment. Across the
-// row a controlled child fills the space when expanded, else takes its preferred size.
+// row a controlled child fills the space when expanded or flexible, else takes its
+// preferred size.
 class HorizontalOrVerticalLayoutGroup : public Component {
 public:
     enum class Axis : uint8_t { Horizontal = 0, Vertical = 1 };
@@ -44,9 +46,10 @@ public:
     float PreferredSize(Axis axis) const;
     void LayoutNow();
 
-    // A node's preferred size along an axis (its layout element, its layout group, or its
-    // current size); for groups and content fitters alike.
-    static float PreferredSizeOf(const RectTransform& rect, Axis axis);
+    // A node's preferred size along an axis: its layout element's, else its layout group's,
+    // else its current size; but a size the group controls is never taken from the child's
+    // current size (that would feed the layout back into itself), so there it is the minimum.
+    static float PreferredSizeOf(const RectTransform& rect, Axis axis, bool sizeControlled = false);
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(Axis mainAxis);

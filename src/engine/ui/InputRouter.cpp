@@ -143,18 +143,17 @@ void InputRouter::PointerDown(const InputEvent& event)
     data.eligibleForClick = true;
 
     Graphic* hit = Raycast(event.position);
-    Node* over = hit ? &hit->GetNode() : nullptr;
-    SetHovered(data, over);
+    // Handles: any handler below may destroy what was hit.
+    const ObjectPtr<Node> over = hit ? &hit->GetNode() : nullptr;
+    SetHovered(data, over.Get());
 
-    Node* pressed = FindHandlerNode<IPointerDownHandler>(over);
-    Execute<IPointerDownHandler>(pressed, [&](IPointerDownHandler& handler) { handler.OnPointerDown(data); });
-    if (!pressed)
-        pressed = FindHandlerNode<IPointerClickHandler>(over);
-    // The handlers may have rearranged or destroyed the tree: look again from the same hit.
-    data.pointerPress = pressed;
-    data.pointerDrag = FindHandlerNode<IDragHandler>(data.pointerEnter.Get());
+    Node* downNode = FindHandlerNode<IPointerDownHandler>(over.Get());
+    // Set first, so a handler that throws still leaves the press to be released.
+    data.pointerPress = downNode ? downNode : FindHandlerNode<IPointerClickHandler>(over.Get());
+    data.pointerDrag = FindHandlerNode<IDragHandler>(over.Get());
+    Execute<IPointerDownHandler>(downNode, [&](IPointerDownHandler& handler) { handler.OnPointerDown(data); });
 
-    Node* focusNode = FindHandlerNode<ITextInputHandler>(data.pointerEnter.Get());
+    Node* focusNode = FindHandlerNode<ITextInputHandler>(over.Get());
     Component* focus = nullptr;
     if (focusNode)
         focus = HandlersOn<ITextInputHandler>(*focusNode).front().Get();
@@ -223,6 +222,7 @@ void InputRouter::SetHovered(PointerEventData& data, Node* node)
     Node* previous = data.pointerEnter.Get();
     if (previous == node)
         return;
+    const ObjectPtr<Node> target = node;
     const std::vector<ObjectPtr<Node>> oldChain = ChainOf(previous);
     const std::vector<ObjectPtr<Node>> newChain = ChainOf(node);
     auto inChain = [](const std::vector<ObjectPtr<Node>>& chain, const ObjectPtr<Node>& wanted) {
@@ -233,7 +233,7 @@ void InputRouter::SetHovered(PointerEventData& data, Node* node)
             break;
         Execute<IPointerExitHandler>(exited.Get(), [&](IPointerExitHandler& handler) { handler.OnPointerExit(data); });
     }
-    data.pointerEnter = node;
+    data.pointerEnter = target;
     for (const ObjectPtr<Node>& entered : newChain) {
         if (inChain(oldChain, entered))
             break;

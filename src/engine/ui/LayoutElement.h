@@ -6,7 +6,8 @@ namespace engine {
 
 // Sizes a layout group should give its node; a negative value means "not set". Without a
 // layout element (or with a size not set) a node's preferred size is the size its
-// rectangle has now. An element that ignores layout is left where it is.
+// rectangle has now, or its minimum where the group controls that size. An element that
+// ignores layout is left where it is.
 class LayoutElement : public Component {
 public:
     bool IgnoreLayout() const { return _ignoreLayout; }

@@ -1,0 +1,287 @@
+#include "UiTestTree.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/InputRouter.h"
+#include "engine/ui/PointerClickTrigger.h"
+#include "engine/ui/PointerDownTrigger.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+using testing::MakeBox;
+using testing::MakeCanvas;
+using Log = std::vector<std::string>;
+
+// Logs every pointer event it receives as "<node>:<event>".
+class PointerRecorder : public Component,
+                        public IPointerDownHandler,
+                        public IPointerUpHandler,
+                        public IPointerClickHandler,
+                        public IPointerEnterHandler,
+                        public IPointerExitHandler {
+public:
+    explicit PointerRecorder(Log& log) : _log(log) {}
+    void OnPointerDown(const PointerEventData&) override { Add("down"); }
+    void OnPointerUp(const PointerEventData&) override { Add("up"); }
+    void OnPointerClick(const PointerEventData&) override { Add("click"); }
+    void OnPointerEnter(const PointerEventData&) override { Add("enter"); }
+    void OnPointerExit(const PointerEventData&) override { Add("exit"); }
+
+    std::function<void()> onDown;
+
+private:
+    void Add(const char* what)
+    {
+        _log.push_back(GetNode().Name() + ":" + what);
+        if (std::string(what) == "down" && onDown)
+            onDown();
+    }
+    Log& _log;
+};
+
+class DragRecorder : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+public:
+    explicit DragRecorder(Log& log) : _log(log) {}
+    void OnBeginDrag(const PointerEventData&) override { _log.push_back(GetNode().Name() + ":beginDrag"); }
+    void OnDrag(const PointerEventData&) override { _log.push_back(GetNode().Name() + ":drag"); }
+    void OnEndDrag(const PointerEventData&) override { _log.push_back(GetNode().Name() + ":endDrag"); }
+
+private:
+    Log& _log;
+};
+
+constexpr Vector2 OnA{100.0f, 100.0f};
+constexpr Vector2 OnB{700.0f, 100.0f};
+constexpr Vector2 OnNothing{100.0f, 1800.0f};
+
+class PointerDispatch : public ::testing::Test {
+protected:
+    PointerDispatch()
+    {
+        Node& canvas = MakeCanvas("Canvas").GetNode();
+        a = &MakeBox("a", canvas, {0.0f, 0.0f, 500.0f, 500.0f}).GetNode();
+        b = &MakeBox("b", canvas, {600.0f, 0.0f, 400.0f, 500.0f}).GetNode();
+        a->AddComponent<PointerRecorder>(log);
+        b->AddComponent<PointerRecorder>(log);
+    }
+
+    void Frame() { loop.RunFrame(1.0f / 60.0f); }
+    InputQueue& Queue() { return loop.Service<InputRouter>().Queue(); }
+
+    FrameLoop loop;
+    Log log;
+    Node* a = nullptr;
+    Node* b = nullptr;
+};
+
+TEST_F(PointerDispatch, TapGivesEnterDownUpClickExit)
+{
+    Queue().PointerDown(OnA);
+    Queue().PointerUp(OnA);
+    EXPECT_TRUE(log.empty()) << "input waits for the Input phase";
+    Frame();
+    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+}
+
+TEST_F(PointerDispatch, ClickNeedsDownAndUpOnTheSameObject)
+{
+    struct Case {
+        const char* name;
+        std::vector<Vector2> moves;
+        Vector2 release;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"ReleasedElsewhere", {OnB}, OnB, {"a:enter", "a:down", "a:exit", "b:enter", "a:up", "b:exit"}},
+        {"DraggedOffAndBack", {OnB, OnA}, OnA,
+            {"a:enter", "a:down", "a:exit", "b:enter", "b:exit", "a:enter", "a:up", "a:click", "a:exit"}},
+        {"ReleasedOverNothing", {OnNothing}, OnNothing, {"a:enter", "a:down", "a:exit", "a:up"}},
+        {"MovedWithinTheObject", {{120.0f, 130.0f}}, {150.0f, 150.0f}, {"a:enter", "a:down", "a:up", "a:click", "a:exit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Queue().PointerDown(OnA);
+        for (Vector2 move : c.moves)
+            Queue().PointerMove(move);
+        Queue().PointerUp(c.release);
+        Frame();
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(PointerDispatch, PressAndReleaseInDifferentFramesStillClick)
+{
+    Queue().PointerDown(OnA);
+    Frame();
+    EXPECT_TRUE(loop.Service<InputRouter>().IsPointerDown(0));
+    Frame();
+    Queue().PointerUp(OnA);
+    Frame();
+    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+}
+
+TEST_F(PointerDispatch, EventsGoUpToTheFirstNodeWithAnEnabledHandler)
+{
+    Node& label = MakeBox("label", *a, {10.0f, 10.0f, 50.0f, 50.0f}).GetNode();
+    Queue().PointerDown({20.0f, 20.0f});
+    Queue().PointerUp({20.0f, 20.0f});
+    Frame();
+    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+
+    log.clear();
+    PointerRecorder& own = label.AddComponent<PointerRecorder>(log);
+    own.SetEnabled(false);
+    Queue().PointerDown({20.0f, 20.0f});
+    Queue().PointerUp({20.0f, 20.0f});
+    Frame();
+    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"})) << "a disabled handler passes the event on";
+}
+
+TEST_F(PointerDispatch, DraggingSomethingElseReleasesThePress)
+{
+    // A drag handler above the pressed object, as a scroll view holds its cells.
+    Node& list = *a->Parent();
+    list.AddComponent<DragRecorder>(log);
+    Queue().PointerDown(OnA);
+    Queue().PointerMove(OnA + Vector2{5.0f, 0.0f});  // under the threshold
+    Queue().PointerMove(OnA + Vector2{0.0f, 50.0f}); // past it
+    Queue().PointerUp(OnA + Vector2{0.0f, 60.0f});
+    Frame();
+    EXPECT_EQ(log, (Log{"a:enter", "a:down", "Canvas:beginDrag", "a:up", "Canvas:drag", "Canvas:endDrag", "a:exit"}));
+}
+
+TEST_F(PointerDispatch, HandlerDestroyingItsObjectEndsThePressQuietly)
+{
+    a->GetComponent<PointerRecorder>()->onDown = [this] { DestroyNow(*a); };
+    Queue().PointerDown(OnA);
+    Queue().PointerMove(OnB);
+    Queue().PointerUp(OnB);
+    Frame();
+    EXPECT_EQ(log, (Log{"a:enter", "a:down", "b:enter", "b:exit"}));
+}
+
+TEST_F(PointerDispatch, HandlerThatThrowsLeavesLaterEventsForTheNextFrame)
+{
+    a->GetComponent<PointerRecorder>()->onDown = [] { throw std::runtime_error("handler failed"); };
+    Queue().PointerDown(OnA);
+    Queue().PointerUp(OnA);
+    Queue().PointerDown(OnB);
+    Queue().PointerUp(OnB);
+    EXPECT_THROW(Frame(), std::runtime_error);
+    a->GetComponent<PointerRecorder>()->onDown = nullptr;
+    log.clear();
+    Frame();
+    EXPECT_EQ(log, (Log{"a:up", "a:click", "a:exit", "b:enter", "b:down", "b:up", "b:click", "b:exit"}));
+}
+
+TEST_F(PointerDispatch, TwoPointersAreTrackedApart)
+{
+    Queue().PointerDown(OnA, 0);
+    Queue().PointerDown(OnB, 1);
+    Queue().PointerUp(OnA, 0);
+    Queue().PointerUp(OnB, 1);
+    Frame();
+    EXPECT_EQ(log, (Log{"a:enter", "a:down", "b:enter", "b:down", "a:up", "a:click", "a:exit", "b:up", "b:click", "b:exit"}));
+}
+
+TEST_F(PointerDispatch, BackKeyIsAStream)
+{
+    int backs = 0;
+    auto subscription = loop.Service<InputRouter>().BackKeyObservable().Subscribe([&] { ++backs; });
+    Queue().BackKey();
+    Queue().BackKey();
+    Frame();
+    EXPECT_EQ(backs, 2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PointerDispatch, TriggersReportWhileEnabled)
+{
+    Node& canvas = *a->Parent();
+    Node& area = MakeBox("area", canvas, {0.0f, 1000.0f, 500.0f, 500.0f}).GetNode();
+    auto& down = area.AddComponent<PointerDownTrigger>();
+    auto& click = area.AddComponent<PointerClickTrigger>();
+    std::vector<std::string> seen;
+    auto s1 = down.OnPointerDownAsObservable().Subscribe([&](const PointerEventData& data) {
+        seen.push_back("down@" + std::to_string(static_cast<int>(data.position.y)));
+    });
+    auto s2 = click.OnPointerClickAsObservable().Subscribe([&](const PointerEventData&) { seen.push_back("click"); });
+
+    Queue().PointerDown({100.0f, 1100.0f});
+    Frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"down@1100"})) << "down fires on touch, before the release";
+    Queue().PointerUp({100.0f, 1100.0f});
+    Frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"down@1100", "click"}));
+
+    down.SetEnabled(false);
+    click.SetEnabled(false);
+    Queue().PointerDown({100.0f, 1100.0f});
+    Queue().PointerUp({100.0f, 1100.0f});
+    Frame();
+    EXPECT_EQ(seen.size(), 2u);
+
+    bool completed = false;
+    auto s3 = down.OnPointerDownAsObservable().Subscribe([](const PointerEventData&) {}, {}, [&] { completed = true; });
+    DestroyNow(area);
+    EXPECT_TRUE(completed);
+}
+
+TEST_F(PointerDispatch, ButtonClicksOnlyWhileInteractable)
+{
+    Node& canvas = *a->Parent();
+    Node& node = MakeBox("button", canvas, {0.0f, 1000.0f, 500.0f, 500.0f}).GetNode();
+    Button& button = node.AddComponent<Button>();
+    int clicks = 0;
+    auto subscription = button.OnClickAsObservable().Subscribe([&] { ++clicks; });
+    auto tap = [&] {
+        Queue().PointerDown({100.0f, 1100.0f});
+        Queue().PointerUp({100.0f, 1100.0f});
+        Frame();
+    };
+    tap();
+    EXPECT_EQ(clicks, 1);
+
+    button.SetInteractable(false);
+    tap();
+    EXPECT_EQ(clicks, 1);
+
+    button.SetInteractable(true);
+    CanvasGroup& group = canvas.AddComponent<CanvasGroup>();
+    group.SetInteractable(false);
+    tap();
+    EXPECT_EQ(clicks, 1) << "a group above that forbids interaction";
+    group.SetInteractable(true);
+    tap();
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(PointerDispatch, ButtonShowsPressedWhileHeldOverIt)
+{
+    Node& canvas = *a->Parent();
+    Button& button = MakeBox("button", canvas, {0.0f, 1000.0f, 500.0f, 500.0f}).GetNode().AddComponent<Button>();
+    Queue().PointerDown({100.0f, 1100.0f});
+    Frame();
+    EXPECT_TRUE(button.IsPressed());
+    Queue().PointerMove(OnNothing);
+    Frame();
+    EXPECT_FALSE(button.IsPressed());
+    Queue().PointerMove({100.0f, 1100.0f});
+    Frame();
+    EXPECT_TRUE(button.IsPressed());
+    Queue().PointerUp({100.0f, 1100.0f});
+    Frame();
+    EXPECT_FALSE(button.IsPressed());
+}
+
+} // namespace
+} // namespace engine
