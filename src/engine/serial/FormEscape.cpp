@@ -1,5 +1,7 @@
 #include "engine/serial/FormEscape.h"
 
+#include "engine/serial/PercentEscape.h"
+
 namespace engine::serial::FormEscape {
 
 namespace {
@@ -12,7 +14,6 @@ bool StaysAsIs(unsigned char byte) {
 } // namespace
 
 std::string Escape(std::string_view text) {
-    constexpr char Hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (char character : text) {
@@ -22,9 +23,7 @@ std::string Escape(std::string_view text) {
         } else if (byte == ' ') {
             out.push_back('+');
         } else {
-            out.push_back('%');
-            out.push_back(Hex[byte >> 4]);
-            out.push_back(Hex[byte & 0x0F]);
+            PercentEscape::AppendEscapedByte(out, byte);
         }
     }
     return out;

@@ -11,8 +11,14 @@ bool IsUnreserved(unsigned char byte) {
 
 } // namespace
 
-std::string Escape(std::string_view text) {
+void AppendEscapedByte(std::string& out, unsigned char byte) {
     constexpr char Hex[] = "0123456789ABCDEF";
+    out.push_back('%');
+    out.push_back(Hex[byte >> 4]);
+    out.push_back(Hex[byte & 0x0F]);
+}
+
+std::string Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char character : text) {
@@ -20,9 +26,7 @@ std::string Escape(std::string_view text) {
         if (IsUnreserved(byte)) {
             out.push_back(character);
         } else {
-            out.push_back('%');
-            out.push_back(Hex[byte >> 4]);
-            out.push_back(Hex[byte & 0x0F]);
+            AppendEscapedByte(out, byte);
         }
     }
     return out;

@@ -9,4 +9,7 @@ namespace engine::serial::PercentEscape {
 
 std::string Escape(std::string_view text);
 
+// Appends one byte as "%" and two upper-case hexadecimal digits.
+void AppendEscapedByte(std::string& out, unsigned char byte);
+
 } // namespace engine::serial::PercentEscape
