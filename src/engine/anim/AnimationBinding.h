@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/ObjectPtr.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Node;
+class Transform;
+class CanvasGroup;
+class Graphic;
+
+// A clip's curves resolved against one root node, so that sampling every frame does not
+// look paths up again. Targets that are missing (no node at the path, no CanvasGroup for
+// alpha, no Graphic for colour) are skipped; targets destroyed later are skipped too.
+class AnimationBinding {
+public:
+    AnimationBinding() = default;
+
+    // Resolves again when the clip, the root or the clip's curves changed since last time.
+    void Bind(std::shared_ptr<const AnimationClip> clip, Node& root);
+    void Reset();
+    const AnimationClip* Clip() const { return _clip.get(); }
+
+    // Applies the clip's pose at the time in seconds since the clip started (wrapped for a
+    // looping clip, held at the ends otherwise).
+    void Apply(double time) const;
+
+private:
+    struct Target {
+        ObjectPtr<Node> node;
+        ObjectPtr<CanvasGroup> canvasGroup;
+        ObjectPtr<Graphic> graphic;
+        std::array<const AnimationCurve*, AnimatedPropertyCount> curves{};
+        bool position = false;
+        bool scale = false;
+        bool color = false;
+    };
+
+    void Resolve(Node& root);
+
+    std::shared_ptr<const AnimationClip> _clip;
+    ObjectPtr<Node> _root;
+    uint64_t _curveVersion = 0;
+    std::vector<Target> _targets;
+};
+
+} // namespace engine
