@@ -13,6 +13,8 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 
@@ -37,6 +39,81 @@ struct Hit {
     Graphic* graphic;
 };
 
+// Where a node sits in world space, handed down so that each world rectangle costs one step
+// from its parent's instead of a walk to the root. Follows RectTransform's own layout rules.
+struct WorldFrame {
+    Vector2 pivot;
+    Vector2 scale{1.0f, 1.0f};
+    std::optional<Rect> localRect; // only for rectangles
+
+    Rect WorldRect() const
+    {
+        Vector2 min = pivot + Vector2::Scale(localRect->Min(), scale);
+        Vector2 max = pivot + Vector2::Scale(localRect->Max(), scale);
+        if (min.x > max.x)
+            std::swap(min.x, max.x);
+        if (min.y > max.y)
+            std::swap(min.y, max.y);
+        return Rect::FromMinMax(min, max);
+    }
+};
+
+WorldFrame FrameOf(const Node& node, const WorldFrame* parent)
+{
+    const Transform& transform = node.GetTransform();
+    const RectTransform* rect = node.GetRectTransform();
+    WorldFrame frame;
+    if (!parent) {
+        frame.pivot = transform.WorldPosition().XY();
+        frame.scale = transform.WorldScale().XY();
+        if (rect)
+            frame.localRect = rect->GetRect();
+        return frame;
+    }
+    Vector2 localPosition;
+    if (!rect) {
+        localPosition = transform.LocalPosition().XY();
+    } else {
+        Vector2 size = rect->SizeDelta();
+        localPosition = rect->AnchoredPosition();
+        if (parent->localRect) {
+            const Rect& parentRect = *parent->localRect;
+            const Vector2 span = rect->AnchorMax() - rect->AnchorMin();
+            size = Vector2::Scale(parentRect.Size(), span) + size;
+            const Vector2 anchor = rect->AnchorMin() + Vector2::Scale(span, rect->Pivot());
+            localPosition += parentRect.Min() + Vector2::Scale(parentRect.Size(), anchor);
+        }
+        frame.localRect = Rect{-rect->Pivot().x * size.x, -rect->Pivot().y * size.y, size.x, size.y};
+    }
+    frame.pivot = parent->pivot + Vector2::Scale(parent->scale, localPosition);
+    frame.scale = Vector2::Scale(parent->scale, transform.LocalScale().XY());
+    return frame;
+}
+
+enum class Role : uint8_t { None, Graphic, Canvas, CanvasGroup, RectMask2D };
+
+// What a component is to the walk, decided once per dynamic type: a dynamic_cast for every
+// component of every node on every hit-test costs more than the rest of the walk.
+Role RoleOf(const Component& component)
+{
+    thread_local std::unordered_map<const std::type_info*, Role> roles;
+    const std::type_info* type = &typeid(component);
+    auto found = roles.find(type);
+    if (found != roles.end())
+        return found->second;
+    Role role = Role::None;
+    if (dynamic_cast<const Graphic*>(&component))
+        role = Role::Graphic;
+    else if (dynamic_cast<const Canvas*>(&component))
+        role = Role::Canvas;
+    else if (dynamic_cast<const CanvasGroup*>(&component))
+        role = Role::CanvasGroup;
+    else if (dynamic_cast<const RectMask2D*>(&component))
+        role = Role::RectMask2D;
+    roles.emplace(type, role);
+    return role;
+}
+
 // What the nodes above hand down to a node.
 struct Context {
     const Canvas* canvas = nullptr;
@@ -45,6 +122,7 @@ struct Context {
     float alpha = 1.0f;
     bool blocksRaycasts = true;
     std::optional<Rect> clip;
+    const WorldFrame* frame = nullptr; // the parent's
 };
 
 // Empty when they do not overlap, so nothing under it can be hit.
@@ -60,9 +138,9 @@ Rect Intersect(const Rect& a, const Rect& b)
 class Walk {
 public:
     Walk(const SceneRegistry& scenes, Vector2 point)
-        : _point(point)
+        : _scenes(scenes)
+        , _point(point)
     {
-        RankCameras(scenes);
         for (Scene* scene : scenes.SearchOrder())
             for (Node* root : scene->RootNodes())
                 Visit(*root, Context{});
@@ -86,8 +164,13 @@ private:
         }
     }
 
-    std::optional<int> RankOf(const Camera* camera) const
+    // Ranked on first need: most hit-tests meet only canvases without a camera.
+    std::optional<int> RankOf(const Camera* camera)
     {
+        if (!_camerasRanked) {
+            RankCameras(_scenes);
+            _camerasRanked = true;
+        }
         auto found = std::find(_cameraRanks.begin(), _cameraRanks.end(), camera);
         if (found == _cameraRanks.end())
             return std::nullopt;
@@ -98,56 +181,78 @@ private:
     {
         if (!node.ActiveSelf())
             return;
-        for (const Canvas* canvas : node.GetComponents<Canvas>()) {
-            if (!canvas->Enabled())
-                return;
-            if (!context.canvas) {
-                context.cameraRank = OverlayRank;
-                if (const Camera* camera = canvas->RenderCamera()) {
-                    std::optional<int> rank = RankOf(camera);
-                    if (!rank)
-                        return; // its camera draws nothing
-                    context.cameraRank = *rank;
-                }
-                context.sortOrder = canvas->SortOrder();
-            } else if (canvas->OverrideSorting()) {
-                context.sortOrder = canvas->SortOrder();
-            }
-            context.canvas = canvas;
-        }
-        for (const CanvasGroup* group : node.GetComponents<CanvasGroup>()) {
-            if (!group->Enabled())
+        const WorldFrame frame = FrameOf(node, context.frame);
+        context.frame = &frame;
+        const Transform* transform = &node.GetTransform();
+        std::vector<Graphic*> graphics;
+        for (Component* component : node.GetComponents<Component>()) {
+            if (component == transform)
                 continue;
-            if (group->IgnoreParentGroups()) {
-                context.alpha = 1.0f;
-                context.blocksRaycasts = true;
+            switch (RoleOf(*component)) {
+            case Role::None:
+                break;
+            case Role::Graphic:
+                graphics.push_back(static_cast<Graphic*>(component));
+                break;
+            case Role::Canvas: {
+                const auto& canvas = static_cast<const Canvas&>(*component);
+                if (!canvas.Enabled() || !EnterCanvas(canvas, context))
+                    return;
+                break;
             }
-            context.alpha *= group->Alpha();
-            context.blocksRaycasts = context.blocksRaycasts && group->BlocksRaycasts();
-        }
-        const RectTransform* rect = node.GetRectTransform();
-        if (rect) {
-            const RectMask2D* mask = node.GetComponent<RectMask2D>();
-            if (mask && mask->Enabled()) {
-                const Rect world = rect->WorldRect();
-                context.clip = context.clip ? Intersect(*context.clip, world) : world;
+            case Role::CanvasGroup: {
+                const auto& group = static_cast<const CanvasGroup&>(*component);
+                if (!group.Enabled())
+                    break;
+                if (group.IgnoreParentGroups()) {
+                    context.alpha = 1.0f;
+                    context.blocksRaycasts = true;
+                }
+                context.alpha *= group.Alpha();
+                context.blocksRaycasts = context.blocksRaycasts && group.BlocksRaycasts();
+                break;
+            }
+            case Role::RectMask2D:
+                if (component->Enabled() && frame.localRect)
+                    context.clip = context.clip ? Intersect(*context.clip, frame.WorldRect()) : frame.WorldRect();
+                break;
             }
         }
 
         const bool hittable = context.canvas && context.blocksRaycasts && context.alpha > 0.0f
-            && (!context.clip || context.clip->Contains(_point));
-        if (rect && hittable) {
-            for (Graphic* graphic : node.GetComponents<Graphic>()) {
-                ++_order;
-                if (graphic->Enabled() && graphic->RaycastTarget() && rect->WorldRect().Contains(_point))
-                    _hits.push_back({{context.cameraRank, context.sortOrder, _order}, graphic});
-            }
+            && (!context.clip || context.clip->Contains(_point)) && frame.localRect;
+        const bool contains = hittable && frame.WorldRect().Contains(_point);
+        for (Graphic* graphic : graphics) {
+            ++_order;
+            if (contains && graphic->Enabled() && graphic->RaycastTarget())
+                _hits.push_back({{context.cameraRank, context.sortOrder, _order}, graphic});
         }
         for (size_t i = 0; i < node.ChildCount(); ++i)
             Visit(node.Child(i), context);
     }
 
+    // False when the canvas draws nothing (its camera does not render).
+    bool EnterCanvas(const Canvas& canvas, Context& context)
+    {
+        if (!context.canvas) {
+            context.cameraRank = OverlayRank;
+            if (const Camera* camera = canvas.RenderCamera()) {
+                std::optional<int> rank = RankOf(camera);
+                if (!rank)
+                    return false;
+                context.cameraRank = *rank;
+            }
+            context.sortOrder = canvas.SortOrder();
+        } else if (canvas.OverrideSorting()) {
+            context.sortOrder = canvas.SortOrder();
+        }
+        context.canvas = &canvas;
+        return true;
+    }
+
+    const SceneRegistry& _scenes;
     Vector2 _point;
+    bool _camerasRanked = false;
     std::vector<const Camera*> _cameraRanks;
     std::vector<Hit> _hits;
     size_t _order = 0;

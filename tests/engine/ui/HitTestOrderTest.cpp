@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputRouter.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/core/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,57 @@ TEST(HitTest, RaycastAllListsEveryTargetTopmostFirst)
     for (Graphic* graphic : loop.Service<InputRouter>().RaycastAll(Center))
         names.push_back(graphic->GetNode().Name());
     EXPECT_EQ(names, (std::vector<std::string>{"c", "b", "a"}));
+}
+
+TEST(HitTest, HitAreaIsTheWorldRectThroughNestedLayouts)
+{
+    FrameLoop loop;
+    Node& canvas = MakeCanvas("Canvas").GetNode();
+    Node& panel = Node::CreateRect("panel", &canvas);
+    RectTransform& panelRect = *panel.GetRectTransform();
+    panelRect.SetAnchors({0.1f, 0.2f}, {0.9f, 0.6f});
+    panelRect.SetSizeDelta({-40.0f, 30.0f});
+    panelRect.SetPivot({0.25f, 0.75f});
+    panelRect.SetAnchoredPosition({15.0f, -35.0f});
+    panelRect.SetLocalScale({1.5f, 0.5f, 1.0f});
+    Node& plain = Node::Create("plain", &panel); // a plain transform in between
+    plain.GetTransform().SetLocalPosition({20.0f, 40.0f, 0.0f});
+    plain.GetTransform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    Node& inner = Node::CreateRect("inner", &plain);
+    RectTransform& innerRect = *inner.GetRectTransform();
+    innerRect.SetSizeDelta({80.0f, 60.0f});
+    innerRect.SetPivot({1.0f, 0.0f});
+    innerRect.SetAnchoredPosition({-10.0f, 5.0f});
+    Node& leaf = Node::CreateRect("leaf", &inner);
+    RectTransform& leafRect = *leaf.GetRectTransform();
+    leafRect.SetAnchors({0.5f, 0.0f}, {1.0f, 1.0f});
+    leafRect.SetSizeDelta({10.0f, -20.0f});
+    leafRect.SetLocalScale({-1.0f, 1.0f, 1.0f}); // mirrored, still the same area
+    for (Node* node : {&panel, &inner, &leaf})
+        node->AddComponent<Image>();
+
+    InputRouter& router = loop.Service<InputRouter>();
+    for (Node* node : {&panel, &inner, &leaf}) {
+        SCOPED_TRACE(node->Name());
+        const Rect world = node->GetRectTransform()->WorldRect();
+        ASSERT_GT(world.width, 1.0f);
+        ASSERT_GT(world.height, 1.0f);
+        // Probe just inside and just outside each edge; the rectangles overlap, so look for
+        // the node among everything at the point.
+        auto hitsNode = [&](Vector2 point) {
+            for (Graphic* graphic : router.RaycastAll(point))
+                if (&graphic->GetNode() == node)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(hitsNode(world.Center()));
+        EXPECT_TRUE(hitsNode({world.XMin() + 0.5f, world.YMin() + 0.5f}));
+        EXPECT_TRUE(hitsNode({world.XMax() - 0.5f, world.YMax() - 0.5f}));
+        EXPECT_FALSE(hitsNode({world.XMin() - 0.5f, world.Center().y}));
+        EXPECT_FALSE(hitsNode({world.XMax() + 0.5f, world.Center().y}));
+        EXPECT_FALSE(hitsNode({world.Center().x, world.YMin() - 0.5f}));
+        EXPECT_FALSE(hitsNode({world.Center().x, world.YMax() + 0.5f}));
+    }
 }
 
 TEST(HitTest, CanvasScalerMapsTheReferenceLayoutOntoTheScreen)
