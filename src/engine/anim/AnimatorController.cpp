@@ -41,10 +41,12 @@ void AnimatorController::AddBool(std::string name, bool defaultValue)
     _parameters.push_back({std::move(name), hash, defaultValue});
 }
 
-void AnimatorController::AddState(AnimatorState state, int layer)
+AnimatorState& AnimatorController::AddState(std::string name, std::shared_ptr<AnimationClip> clip, int layer)
 {
     ThrowIfFrozen();
-    Layer(layer).states.push_back(std::move(state));
+    auto& states = Layer(layer).states;
+    states.push_back({std::move(name), std::move(clip), {}, 1.0f});
+    return states.back();
 }
 
 void AnimatorController::SetDefaultState(std::string name, int layer)
@@ -53,10 +55,11 @@ void AnimatorController::SetDefaultState(std::string name, int layer)
     Layer(layer).defaultState = std::move(name);
 }
 
-void AnimatorController::AddTransition(AnimatorTransition transition, int layer)
+void AnimatorController::AddTransition(std::string from, std::string to, std::vector<AnimatorCondition> conditions,
+    std::optional<float> exitTime, int layer)
 {
     ThrowIfFrozen();
-    Layer(layer).transitions.push_back(std::move(transition));
+    Layer(layer).transitions.push_back({std::move(from), std::move(to), std::move(conditions), exitTime});
 }
 
 int AnimatorController::FindParameter(int hash) const

@@ -70,10 +70,13 @@ public:
     // Returns the new layer's index.
     int AddLayer(std::string name);
     void AddBool(std::string name, bool defaultValue = false);
-    void AddState(AnimatorState state, int layer = 0);
+    // The returned state takes a tag and a speed; the reference lasts until the next AddState.
+    AnimatorState& AddState(std::string name, std::shared_ptr<AnimationClip> clip = nullptr, int layer = 0);
     // Without this the first state added is the default.
     void SetDefaultState(std::string name, int layer = 0);
-    void AddTransition(AnimatorTransition transition, int layer = 0);
+    // An empty `from` is any state.
+    void AddTransition(std::string from, std::string to, std::vector<AnimatorCondition> conditions,
+        std::optional<float> exitTime = std::nullopt, int layer = 0);
 
     // Checks names and resolves them; later changes throw std::logic_error. Throws
     // std::invalid_argument for a transition to or from an unknown state, on an unknown
