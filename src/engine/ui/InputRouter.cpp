@@ -98,6 +98,12 @@ std::vector<Graphic*> InputRouter::RaycastAll(Vector2 screenPoint) const
 
 void InputRouter::RunInputStep()
 {
+    std::erase_if(_touches, [](const Touch& touch) { return touch.phase == TouchPhase::Ended; });
+    for (Touch& touch : _touches) {
+        const bool ends = std::find(_endInNextFrame.begin(), _endInNextFrame.end(), touch.pointerId) != _endInNextFrame.end();
+        touch.phase = ends ? TouchPhase::Ended : TouchPhase::Stationary;
+    }
+    _endInNextFrame.clear();
     for (InputEvent& event : _backend->Poll())
         _pending.push_back(std::move(event));
     while (!_pending.empty()) {
@@ -110,9 +116,20 @@ void InputRouter::RunInputStep()
 void InputRouter::Dispatch(const InputEvent& event)
 {
     switch (event.kind) {
-    case InputEventKind::PointerDown: PointerDown(event); break;
-    case InputEventKind::PointerMove: PointerMove(event); break;
-    case InputEventKind::PointerUp: PointerUp(event); break;
+    case InputEventKind::PointerDown:
+        RecordTouch(event, TouchPhase::Began);
+        PointerDown(event);
+        break;
+    case InputEventKind::PointerMove:
+        if (_pointers.contains(event.pointerId))
+            RecordTouch(event, TouchPhase::Moved);
+        PointerMove(event);
+        break;
+    case InputEventKind::PointerUp:
+        if (_pointers.contains(event.pointerId))
+            RecordTouch(event, TouchPhase::Ended);
+        PointerUp(event);
+        break;
     case InputEventKind::BackKey: _backKey.OnNext(Unit{}); break;
     case InputEventKind::Text:
     case InputEventKind::Backspace:
@@ -239,6 +256,21 @@ void InputRouter::SetHovered(PointerEventData& data, Node* node)
             break;
         Execute<IPointerEnterHandler>(entered.Get(), [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(data); });
     }
+}
+
+void InputRouter::RecordTouch(const InputEvent& event, TouchPhase phase)
+{
+    auto found = std::find_if(_touches.begin(), _touches.end(),
+        [&](const Touch& touch) { return touch.pointerId == event.pointerId; });
+    if (found == _touches.end() || (phase == TouchPhase::Began && found->phase == TouchPhase::Ended)) {
+        _touches.push_back({event.pointerId, event.position, phase});
+        return;
+    }
+    found->position = event.position;
+    if (found->phase != TouchPhase::Began)
+        found->phase = phase;
+    else if (phase == TouchPhase::Ended)
+        _endInNextFrame.push_back(event.pointerId);
 }
 
 void InputRouter::DeliverText(const InputEvent& event)

@@ -19,6 +19,16 @@ namespace engine {
 class Component;
 class Graphic;
 
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };
+
+// A pointer as seen over one frame: for code that watches touches rather than handling
+// events on objects.
+struct Touch {
+    int pointerId = 0;
+    Vector2 position;
+    TouchPhase phase = TouchPhase::Began;
+};
+
 // Takes the frame's input from the backend (an InputQueue unless another is set) in the
 // Input phase (order 0) and delivers it: pointer events to the raycast target on top at the
 // pointer, the back key to its stream, text to the focused control. A per-loop service.
@@ -67,6 +77,10 @@ public:
     void SetFocus(Component* control);
 
     bool IsPointerDown(int pointerId) const { return _pointers.contains(pointerId); }
+    // The pointers down during this frame's Input phase or released in it, in the order they
+    // went down, with what happened to each in this frame. A touch that begins and ends in
+    // the same frame reads "began" in it and "ended" in the next, so no press goes unseen.
+    const std::vector<Touch>& Touches() const { return _touches; }
 
 private:
     void RunInputStep();
@@ -75,6 +89,7 @@ private:
     void PointerUp(const InputEvent& event);
     void SetHovered(PointerEventData& data, Node* node);
     void DeliverText(const InputEvent& event);
+    void RecordTouch(const InputEvent& event, TouchPhase phase);
 
     FrameLoop& _loop;
     FrameLoop::StepId _step;
@@ -83,6 +98,8 @@ private:
     // Events polled but not yet delivered, so a handler that throws loses nothing after it.
     std::deque<InputEvent> _pending;
     std::map<int, PointerEventData> _pointers;
+    std::vector<Touch> _touches;
+    std::vector<int> _endInNextFrame;
     Subject<Unit> _backKey;
     ObjectPtr<Component> _focused;
     float _dragThreshold = DefaultDragThreshold;

@@ -62,6 +62,9 @@ void InputSimulator::Tap(const Node& node, int pointerId)
     if (!top)
         throw std::runtime_error("cannot tap \"" + path + "\" at " + PointText(center) + ": no raycast target there");
     const Node& hit = top->GetNode();
+    if (node.IsDescendantOf(hit))
+        throw std::runtime_error("cannot tap \"" + path + "\" at " + PointText(center)
+            + ": nothing of it takes touches there, the tap would land on \"" + hit.GetPath() + "\"");
     if (&hit != &node && !hit.IsDescendantOf(node))
         throw std::runtime_error("cannot tap \"" + path + "\" at " + PointText(center) + ": \"" + hit.GetPath()
             + "\" is on top of it");

@@ -100,6 +100,10 @@ TEST_F(DialogTap, TappingFailsClearlyWhenTheTargetCannotBeTapped)
     EXPECT_EQ(message("MessageDialogView(Clone)/Window/Missing"),
         "cannot tap \"MessageDialogView(Clone)/Window/Missing\": no such node in the loaded scenes");
 
+    EXPECT_EQ(message("MessageDialogView(Clone)/Window/Buttons"),
+        "cannot tap \"MessageDialogView(Clone)/Window/Buttons\" at (540.0, 960.0): nothing of it takes touches there, "
+        "the tap would land on \"MessageDialogView(Clone)/Window\"");
+
     ok->GetNode().SetActive(false);
     EXPECT_EQ(message("MessageDialogView(Clone)/Window/Buttons/OkButton"),
         "cannot tap \"MessageDialogView(Clone)/Window/Buttons/OkButton\": it is inactive");

@@ -193,6 +193,35 @@ TEST_F(PointerDispatch, TwoPointersAreTrackedApart)
     EXPECT_EQ(log, (Log{"a:enter", "a:down", "b:enter", "b:down", "a:up", "a:click", "a:exit", "b:up", "b:click", "b:exit"}));
 }
 
+TEST_F(PointerDispatch, TouchesShowWhatEachPointerDidThisFrame)
+{
+    InputRouter& router = loop.Service<InputRouter>();
+    auto phases = [&] {
+        std::vector<std::pair<int, TouchPhase>> seen;
+        for (const Touch& touch : router.Touches())
+            seen.emplace_back(touch.pointerId, touch.phase);
+        return seen;
+    };
+    using Phases = std::vector<std::pair<int, TouchPhase>>;
+    Queue().PointerDown(OnA, 0);
+    Frame();
+    EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Began}}));
+    Queue().PointerMove(OnB, 0);
+    Queue().PointerDown(OnB, 1);
+    Queue().PointerUp(OnB, 1); // a tap within one frame
+    Frame();
+    EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Moved}, {1, TouchPhase::Began}}));
+    EXPECT_EQ(router.Touches()[0].position, OnB);
+    Frame();
+    EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Stationary}, {1, TouchPhase::Ended}}));
+    Queue().PointerUp(OnB, 0);
+    Queue().PointerMove(OnA, 3); // a pointer that is not down is no touch
+    Frame();
+    EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Ended}}));
+    Frame();
+    EXPECT_TRUE(phases().empty());
+}
+
 TEST_F(PointerDispatch, BackKeyIsAStream)
 {
     int backs = 0;
