@@ -2,9 +2,13 @@
 
 #include "engine/core/Screen.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -94,6 +98,32 @@ TEST(CanvasGroup, AlphasMultiplyDownTheTreeUntilAGroupIgnoresItsParents)
     EXPECT_FALSE(CanvasGroup::GroupsAllowInteraction(inner.GetNode()));
     middleGroup.SetEnabled(true);
     EXPECT_TRUE(CanvasGroup::GroupsAllowInteraction(inner.GetNode())) << "the middle group ignores the outer one";
+}
+
+TEST(Graphic, PictureSettingsStayInRange)
+{
+    FrameLoop loop;
+    Node& canvas = MakeCanvas("Canvas").GetNode();
+    Image& image = MakeBox("image", canvas, {0.0f, 0.0f, 10.0f, 10.0f});
+    const struct {
+        float set;
+        float stored;
+    } fills[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& fill : fills) {
+        image.SetFillAmount(fill.set);
+        EXPECT_EQ(image.FillAmount(), fill.stored);
+    }
+
+    Node& rawNode = Node::CreateRect("raw", &canvas);
+    RawImage& raw = rawNode.AddComponent<RawImage>();
+    auto target = std::make_shared<RenderTexture>(1080, 1920);
+    raw.SetRenderTexture(target);
+    EXPECT_EQ(raw.GetRenderTexture(), target);
+    raw.SetTexture(nullptr);
+    EXPECT_EQ(raw.GetRenderTexture(), nullptr) << "one picture at a time";
+    EXPECT_FALSE(target->HasPixels());
+    EXPECT_EQ(target->Pixels().size(), 1080u * 1920u * 4u);
+    EXPECT_THROW(RenderTexture(0, 10), std::invalid_argument);
 }
 
 TEST(Graphic, NeedsARectangle)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,26 @@ TEST_F(PointerDispatch, TouchesShowWhatEachPointerDidThisFrame)
     EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Ended}}));
     Frame();
     EXPECT_TRUE(phases().empty());
+}
+
+TEST_F(PointerDispatch, AnotherBackendFeedsTheRouterUntilItIsRemoved)
+{
+    struct ScriptedBackend : InputBackend {
+        std::vector<InputEvent> Poll() override { return std::exchange(events, {}); }
+        std::vector<InputEvent> events;
+    };
+    auto backend = std::make_shared<ScriptedBackend>();
+    InputRouter& router = loop.Service<InputRouter>();
+    router.SetBackend(backend);
+    backend->events = {{InputEventKind::PointerDown, 0, OnB, {}}, {InputEventKind::PointerUp, 0, OnB, {}}};
+    Queue().PointerDown(OnA);
+    Frame();
+    EXPECT_EQ(log, (Log{"b:enter", "b:down", "b:up", "b:click", "b:exit"})) << "the queue is not read meanwhile";
+    log.clear();
+    router.SetBackend(nullptr);
+    Queue().PointerUp(OnA);
+    Frame();
+    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
 }
 
 TEST_F(PointerDispatch, BackKeyIsAStream)
