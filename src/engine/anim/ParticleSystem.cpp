@@ -25,7 +25,7 @@ void ParticleSystem::Play(bool withChildren)
             return;
         system._playing = true;
         system._emitting = true;
-        system._time = 0.0f;
+        system._time = 0.0;
     });
 }
 
@@ -38,14 +38,14 @@ void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior)
         system._playing = false;
         system._emitting = false;
         if (behavior == ParticleStopBehavior::StopEmittingAndClear)
-            system._particlesLeft = 0.0f;
+            system._particlesLeft = 0.0;
     });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const
 {
     if (!withChildren)
-        return _emitting || _particlesLeft > 0.0f;
+        return _emitting || _particlesLeft > 0.0;
     for (const ParticleSystem* system : GetNode().GetComponentsInChildren<ParticleSystem>(true))
         if (system->IsAlive(false))
             return true;
@@ -63,15 +63,15 @@ void ParticleSystem::Advance(float deltaSeconds)
             _particlesLeft = _startLifetime - (_time - _duration);
             _emitting = false;
             _time = _duration;
-            if (_particlesLeft <= 0.0f)
+            if (_particlesLeft <= 0.0)
                 _playing = false;
         }
         return;
     }
-    if (_particlesLeft > 0.0f) {
+    if (_particlesLeft > 0.0) {
         _particlesLeft -= deltaSeconds;
-        if (_particlesLeft <= 0.0f) {
-            _particlesLeft = 0.0f;
+        if (_particlesLeft <= 0.0) {
+            _particlesLeft = 0.0;
             _playing = false;
         }
     }

@@ -35,7 +35,7 @@ public:
     bool IsEmitting() const { return _emitting; }
     bool IsAlive(bool withChildren = true) const;
     // Seconds of emission since Play.
-    float Time() const { return _time; }
+    float Time() const { return static_cast<float>(_time); }
 
 protected:
     void Advance(float deltaSeconds) override;
@@ -51,9 +51,9 @@ private:
     bool _autoPlayPending = true;
     bool _playing = false;
     bool _emitting = false;
-    // Seconds the last particles still live.
-    float _particlesLeft = 0.0f;
-    float _time = 0.0f;
+    // Seconds the last particles still live; both in double so long runs do not drift.
+    double _particlesLeft = 0.0;
+    double _time = 0.0;
 };
 
 } // namespace engine
