@@ -11,4 +11,13 @@ int KeyTraits<TextKey>::Compare(const TextKey& a, const TextKey& b) {
     return engine::serial::CompareOrdinal(*a, *b);
 }
 
+bool KeyTraits<TextKey>::ByteOrderIsOrdinal(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0xEE) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace ostrel

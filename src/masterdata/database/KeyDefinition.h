@@ -31,6 +31,10 @@ template <>
 struct KeyTraits<TextKey> {
     static constexpr KeyOrder Order = KeyOrder::OrdinalText;
     static int Compare(const TextKey& a, const TextKey& b);
+    // True when the text holds no byte from 0xEE up. Among such texts UTF-8 byte order is
+    // the UTF-16 code-unit order: only U+E000..U+FFFF against supplementary characters
+    // (lead bytes EE/EF against F0..F4) order differently.
+    static bool ByteOrderIsOrdinal(std::string_view text);
     // None reads as an empty text, as in the messages that show keys.
     static std::string ToText(const TextKey& key) { return key ? std::string(*key) : std::string(); }
 };

@@ -82,16 +82,15 @@ protected:
     const Row& FindUnique(const KeyOf<K>& key) const {
         std::ptrdiff_t position = ExactPosition<K>(key);
         if (position < 0) {
-            throw KeyNotFoundError("DataType: " + std::string(Row::TypeName) +
-                                   ", Key: " + KeyTraits<KeyOf<K>>::ToText(key));
+            ThrowKeyNotFound<K>(key);
         }
-        return *Index<K>()[position];
+        return *RowAt<K>(position);
     }
 
     template <size_t K>
     bool TryFindUnique(const KeyOf<K>& key, const Row*& result) const {
         std::ptrdiff_t position = ExactPosition<K>(key);
-        result = position < 0 ? nullptr : Index<K>()[position];
+        result = position < 0 ? nullptr : RowAt<K>(position);
         return result != nullptr;
     }
 
@@ -147,9 +146,16 @@ private:
     struct Data {
         std::vector<Row> rows;
         std::array<std::vector<const Row*>, KeyCount> indexes;
-        // The integer primary keys side by side: the most frequent look-up reads only these.
+        // The integer primary keys side by side, for the searches on them.
         std::vector<int32_t> ids;
-        bool idsStrictlyAscending = false;
+        // With strictly ascending ids every search finds the same row, so the exact look-up,
+        // the one the screens call most, may use an open-addressing hash of id to position.
+        struct IdSlot {
+            int32_t id;
+            int32_t position; // -1: empty
+        };
+        std::vector<IdSlot> idSlots;
+        uint32_t idShift = 0;
     };
 
     struct Nearest {
@@ -173,12 +179,37 @@ private:
             for (const Row& row : data->rows) {
                 data->ids.push_back(PrimaryKeySelector(row));
             }
-            data->idsStrictlyAscending =
+            bool strictlyAscending =
                 std::adjacent_find(data->ids.begin(), data->ids.end(),
                                    [](int32_t a, int32_t b) { return a >= b; }) == data->ids.end();
+            if (strictlyAscending && !data->ids.empty()) {
+                BuildIdSlots(*data);
+            }
         }
         BuildSecondary(*data, std::make_index_sequence<KeyCount>{});
         return data;
+    }
+
+    static uint32_t IdSlotOf(int32_t id, uint32_t shift) {
+        return (static_cast<uint32_t>(id) * 0x9E3779B9u) >> shift;
+    }
+
+    // At most half full, so probe runs stay short.
+    static void BuildIdSlots(Data& data) {
+        uint32_t bits = 1;
+        while ((size_t{1} << bits) < data.ids.size() * 2) {
+            ++bits;
+        }
+        data.idShift = 32 - bits;
+        data.idSlots.assign(size_t{1} << bits, {0, -1});
+        const uint32_t mask = (uint32_t{1} << bits) - 1;
+        for (size_t position = 0; position < data.ids.size(); ++position) {
+            uint32_t slot = IdSlotOf(data.ids[position], data.idShift);
+            while (data.idSlots[slot].position >= 0) {
+                slot = (slot + 1) & mask;
+            }
+            data.idSlots[slot] = {data.ids[position], static_cast<int32_t>(position)};
+        }
     }
 
     template <size_t... K>
@@ -195,13 +226,36 @@ private:
         for (const Row& row : data.rows) {
             keyed.emplace_back(select(row), &row);
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return KeyTraits<Key>::Compare(a.first, b.first) < 0;
-        });
+        SortKeyed(keyed);
         auto& index = data.indexes[K];
         index.reserve(keyed.size());
         for (const auto& entry : keyed) {
             index.push_back(entry.second);
+        }
+    }
+
+    // Stable, so rows with equal keys stay in primary-key order. Keys often arrive in order
+    // already, which one pass detects.
+    template <class Key>
+    static void SortKeyed(std::vector<std::pair<Key, const Row*>>& keyed) {
+        if constexpr (std::is_same_v<Key, TextKey>) {
+            // Without the bytes that reorder UTF-16 against UTF-8, plain byte order is the
+            // ordinal order, and far cheaper to compare.
+            bool byteOrder = std::all_of(keyed.begin(), keyed.end(), [](const auto& entry) {
+                return !entry.first || KeyTraits<TextKey>::ByteOrderIsOrdinal(*entry.first);
+            });
+            if (byteOrder) {
+                SortKeyedBy(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
+                return;
+            }
+        }
+        SortKeyedBy(keyed, [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
+    }
+
+    template <class Key, class Less>
+    static void SortKeyedBy(std::vector<std::pair<Key, const Row*>>& keyed, Less less) {
+        if (!std::is_sorted(keyed.begin(), keyed.end(), less)) {
+            std::stable_sort(keyed.begin(), keyed.end(), less);
         }
     }
 
@@ -210,6 +264,23 @@ private:
     template <size_t K>
     const Row* const* Index() const {
         return _data->indexes[K].data();
+    }
+
+    // Out of line, so the look-up itself stays small enough to inline.
+    template <size_t K>
+    [[noreturn, gnu::noinline]] static void ThrowKeyNotFound(const KeyOf<K>& key) {
+        throw KeyNotFoundError("DataType: " + std::string(Row::TypeName) +
+                               ", Key: " + KeyTraits<KeyOf<K>>::ToText(key));
+    }
+
+    // The primary order is the row array itself, one indirection fewer than its index.
+    template <size_t K>
+    const Row* RowAt(std::ptrdiff_t position) const {
+        if constexpr (K == 0) {
+            return _data->rows.data() + position;
+        } else {
+            return Index<K>()[position];
+        }
     }
 
     template <size_t K>
@@ -226,8 +297,8 @@ private:
     template <size_t K>
     std::ptrdiff_t ExactPosition(const KeyOf<K>& key) const {
         if constexpr (K == 0 && HasIntegerPrimaryKey) {
-            if (_data->idsStrictlyAscending) {
-                return AscendingIdPosition(key);
+            if (!_data->idSlots.empty()) {
+                return HashedIdPosition(key);
             }
         }
         std::ptrdiff_t lo = 0;
@@ -247,20 +318,14 @@ private:
         return -1;
     }
 
-    // Without duplicates every search finds the same row, so a branch-free one will do.
-    std::ptrdiff_t AscendingIdPosition(int32_t key) const {
-        const int32_t* ids = _data->ids.data();
-        size_t length = _data->ids.size();
-        if (length == 0) {
-            return -1;
+    std::ptrdiff_t HashedIdPosition(int32_t key) const {
+        const auto* slots = _data->idSlots.data();
+        const uint32_t mask = static_cast<uint32_t>(_data->idSlots.size() - 1);
+        for (uint32_t slot = IdSlotOf(key, _data->idShift);; slot = (slot + 1) & mask) {
+            if (slots[slot].position < 0 || slots[slot].id == key) {
+                return slots[slot].position;
+            }
         }
-        const int32_t* base = ids;
-        while (length > 1) {
-            size_t half = length / 2;
-            base = base[half] <= key ? base + half : base;
-            length -= half;
-        }
-        return *base == key ? base - ids : -1;
     }
 
     template <size_t K>
