@@ -66,8 +66,6 @@ void Scrollbar::UpdateVisuals()
         return;
     const float start = _value * (1.0f - _size);
     AnchorAlong(_direction, *handle, start, start + _size);
-    handle->SetSizeDelta({0.0f, 0.0f});
-    handle->SetAnchoredPosition({0.0f, 0.0f});
 }
 
 void Scrollbar::SetFromPointer(const PointerEventData& eventData)

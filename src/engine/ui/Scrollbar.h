@@ -11,8 +11,9 @@
 namespace engine {
 
 // A scroll position 0..1 with a handle whose length is Size (the visible fraction). The
-// handle is anchored in its parent, the sliding area. Pressing or dragging moves the
-// handle's centre to the pointer.
+// handle is anchored in its parent, the sliding area; only its anchors are touched, so a size
+// delta given to the handle stays. Pressing or dragging moves the handle's centre to the
+// pointer.
 class Scrollbar : public Selectable, public IPointerDownHandler, public IDragHandler {
 public:
     float Value() const { return _value; }

@@ -86,11 +86,8 @@ Observable<float> Slider::OnValueChangedAsObservable() const
 void Slider::UpdateVisuals()
 {
     const float normalized = NormalizedValue();
-    if (RectTransform* fill = _fillRect.Get()) {
+    if (RectTransform* fill = _fillRect.Get())
         AnchorAlong(_direction, *fill, 0.0f, normalized);
-        fill->SetSizeDelta({0.0f, 0.0f});
-        fill->SetAnchoredPosition({0.0f, 0.0f});
-    }
     if (RectTransform* handle = _handleRect.Get())
         AnchorAlong(_direction, *handle, normalized, normalized);
 }

@@ -12,7 +12,8 @@ namespace engine {
 
 // A value between a minimum and a maximum (0 and 1 unless set), set by pressing or dragging
 // along the slider's rectangle. The fill rectangle is anchored over the part up to the
-// value, the handle at the value.
+// value, the handle at the value; only their anchors are touched, so offsets a template
+// gives them stay.
 class Slider : public Selectable, public IPointerDownHandler, public IDragHandler {
 public:
     float Value() const { return _value; }

@@ -64,6 +64,7 @@ TEST_F(ValueControls, SliderFollowsThePointerAndMovesItsFillAndHandle)
     Node& area = Node::CreateRect("area", &node);
     area.GetRectTransform()->Stretch();
     Node& fill = Node::CreateRect("fill", &area);
+    fill.GetRectTransform()->SetSizeDelta({0.0f, 0.0f});
     Node& handle = Node::CreateRect("handle", &area);
     Slider& slider = node.AddComponent<Slider>();
     slider.SetFillRect(fill.GetRectTransform());
@@ -147,12 +148,13 @@ TEST_F(ValueControls, ScrollbarSnapsToStepsAndSizesItsHandle)
 {
     Node& node = MakeBox("bar", canvas, {0.0f, 0.0f, 20.0f, 1000.0f}).GetNode();
     Node& handle = Node::CreateRect("handle", &node);
+    handle.GetRectTransform()->SetSizeDelta({0.0f, 40.0f}); // a template's offset stays
     Scrollbar& bar = node.AddComponent<Scrollbar>();
     bar.SetDirection(SlideDirection::BottomToTop);
     bar.SetHandleRect(handle.GetRectTransform());
     bar.SetSize(0.25f);
     bar.SetValue(1.0f);
-    EXPECT_FLOAT_EQ(handle.GetRectTransform()->Size().y, 250.0f);
+    EXPECT_FLOAT_EQ(handle.GetRectTransform()->Size().y, 290.0f);
     EXPECT_FLOAT_EQ(handle.GetRectTransform()->AnchorMin().y, 0.75f);
 
     bar.SetNumberOfSteps(3);
