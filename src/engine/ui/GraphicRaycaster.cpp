@@ -14,7 +14,8 @@
 #include <optional>
 #include <tuple>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -96,11 +97,12 @@ enum class Role : uint8_t { None, Graphic, Canvas, CanvasGroup, RectMask2D };
 // component of every node on every hit-test costs more than the rest of the walk.
 Role RoleOf(const Component& component)
 {
-    thread_local std::unordered_map<const std::type_info*, Role> roles;
+    // A handful of component types ever exist, so a short list beats a hash map.
+    thread_local std::vector<std::pair<const std::type_info*, Role>> roles;
     const std::type_info* type = &typeid(component);
-    auto found = roles.find(type);
-    if (found != roles.end())
-        return found->second;
+    for (const auto& [known, role] : roles)
+        if (known == type)
+            return role;
     Role role = Role::None;
     if (dynamic_cast<const Graphic*>(&component))
         role = Role::Graphic;
@@ -110,7 +112,7 @@ Role RoleOf(const Component& component)
         role = Role::CanvasGroup;
     else if (dynamic_cast<const RectMask2D*>(&component))
         role = Role::RectMask2D;
-    roles.emplace(type, role);
+    roles.emplace_back(type, role);
     return role;
 }
 
@@ -184,15 +186,16 @@ private:
         const WorldFrame frame = FrameOf(node, context.frame);
         context.frame = &frame;
         const Transform* transform = &node.GetTransform();
-        std::vector<Graphic*> graphics;
-        for (Component* component : node.GetComponents<Component>()) {
+        const std::vector<Component*> components = node.GetComponents<Component>();
+        bool hasGraphic = false;
+        for (Component* component : components) {
             if (component == transform)
                 continue;
             switch (RoleOf(*component)) {
             case Role::None:
                 break;
             case Role::Graphic:
-                graphics.push_back(static_cast<Graphic*>(component));
+                hasGraphic = true;
                 break;
             case Role::Canvas: {
                 const auto& canvas = static_cast<const Canvas&>(*component);
@@ -219,13 +222,20 @@ private:
             }
         }
 
-        const bool hittable = context.canvas && context.blocksRaycasts && context.alpha > 0.0f
-            && (!context.clip || context.clip->Contains(_point)) && frame.localRect;
-        const bool contains = hittable && frame.WorldRect().Contains(_point);
-        for (Graphic* graphic : graphics) {
-            ++_order;
-            if (contains && graphic->Enabled() && graphic->RaycastTarget())
-                _hits.push_back({{context.cameraRank, context.sortOrder, _order}, graphic});
+        if (hasGraphic) {
+            // The node's own canvas, groups and mask apply to its graphics, whatever the
+            // order of its components.
+            const bool contains = context.canvas && context.blocksRaycasts && context.alpha > 0.0f
+                && (!context.clip || context.clip->Contains(_point)) && frame.localRect
+                && frame.WorldRect().Contains(_point);
+            for (Component* component : components) {
+                if (component == transform || RoleOf(*component) != Role::Graphic)
+                    continue;
+                auto* graphic = static_cast<Graphic*>(component);
+                ++_order;
+                if (contains && graphic->Enabled() && graphic->RaycastTarget())
+                    _hits.push_back({{context.cameraRank, context.sortOrder, _order}, graphic});
+            }
         }
         for (size_t i = 0; i < node.ChildCount(); ++i)
             Visit(node.Child(i), context);
