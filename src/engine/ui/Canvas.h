@@ -8,7 +8,7 @@ namespace engine {
 
 class Screen;
 
-// The root of a piece of UI that is drawn together. A root canvas (one without a canvas
+// The root of a UI tree that is drawn together. A root canvas (one without a canvas
 // above it) covers the screen: its rectangle is the screen divided by the scale factor of a
 // CanvasScaler on the same node (1 without one), so world space under it is screen pixels
 // with the origin at the bottom left. Draw order: canvases with a render camera are drawn by
