@@ -7,9 +7,9 @@
 
 namespace engine {
 
-// Reports every time a pointer is pressed and released on it (or on a child without a handler of its
-// own). A disabled trigger reports nothing and lets the event go on to its parents. The
-// stream completes when the trigger is destroyed.
+// Reports every time a pointer is pressed and released on it (or on a child without a
+// handler of its own). A disabled trigger reports nothing and lets the event go on to its
+// parents. The stream completes when the trigger is destroyed.
 class PointerClickTrigger : public Component, public IPointerClickHandler {
 public:
     Observable<PointerEventData> OnPointerClickAsObservable() const { return _subject.AsObservable(); }
