@@ -37,6 +37,7 @@ void AnimationBinding::Bind(std::shared_ptr<const AnimationClip> clip, Node& roo
     _clip = std::move(clip);
     _root = ObjectPtr<Node>(root);
     _targets.clear();
+    _changesActivation = false;
     if (_clip) {
         _curveVersion = _clip->CurveVersion();
         Resolve(root);
@@ -48,6 +49,7 @@ void AnimationBinding::Reset()
     _clip.reset();
     _root.Reset();
     _targets.clear();
+    _changesActivation = false;
 }
 
 void AnimationBinding::Resolve(Node& root)
@@ -77,6 +79,7 @@ void AnimationBinding::Resolve(Node& root)
         target->position |= InRange(property, AnimatedProperty::PositionX, AnimatedProperty::PositionZ);
         target->scale |= InRange(property, AnimatedProperty::ScaleX, AnimatedProperty::ScaleZ);
         target->color |= isColor;
+        _changesActivation |= property == AnimatedProperty::Active;
     }
 }
 

@@ -29,6 +29,8 @@ public:
     // Applies the clip's pose at the time in seconds since the clip started (wrapped for a
     // looping clip, held at the ends otherwise).
     void Apply(double time) const;
+    // Some curve switches nodes on or off, which runs component callbacks.
+    bool ChangesActivation() const { return _changesActivation; }
 
 private:
     struct Target {
@@ -47,6 +49,7 @@ private:
     ObjectPtr<Node> _root;
     uint64_t _curveVersion = 0;
     std::vector<Target> _targets;
+    bool _changesActivation = false;
 };
 
 } // namespace engine

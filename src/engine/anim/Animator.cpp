@@ -207,7 +207,6 @@ void Animator::Advance(float deltaSeconds)
     if (!_controller)
         return;
     AnimationSystem* system = System();
-    ObjectPtr<Animator> self(this);
     for (int layer = 0; layer < LayerCount(); ++layer) {
         Layer& playback = _layers[layer];
         if (playback.state < 0)
@@ -215,20 +214,28 @@ void Animator::Advance(float deltaSeconds)
         const auto& state = _controller->Layers()[layer].states[playback.state];
         double from = playback.time;
         double to = from + static_cast<double>(deltaSeconds) * _speed * (state.state.speed < 0.0f ? 0.0f : state.state.speed);
-        if (state.state.clip && system)
-            state.state.clip->VisitEvents(from, to, playback.entered,
-                [&](const AnimationEvent& event) { system->QueueEvent(*this, event); });
+        const auto& clip = state.state.clip;
+        if (clip && system && !clip->Events().empty())
+            clip->VisitEvents(from, to, playback.entered, [&](const AnimationEvent& event) { system->QueueEvent(*this, event); });
         playback.entered = false;
         playback.time = to;
-        playback.binding.Apply(to);
-        // Curves may switch nodes off, this one included, and their callbacks may end it.
-        if (!self || !IsActiveAndEnabled())
+        if (!ApplyPose(playback, to))
             return;
-        if (TakeTransition(layer))
-            _layers[layer].binding.Apply(0.0);
-        if (!self || !IsActiveAndEnabled())
+        if (TakeTransition(layer) && !ApplyPose(_layers[layer], 0.0))
             return;
     }
+}
+
+bool Animator::ApplyPose(const Layer& playback, double time)
+{
+    if (!playback.binding.ChangesActivation()) {
+        playback.binding.Apply(time);
+        return true;
+    }
+    // Curves may switch nodes off, this one included, and their callbacks may end it.
+    ObjectPtr<Animator> self(this);
+    playback.binding.Apply(time);
+    return self && IsActiveAndEnabled();
 }
 
 } // namespace engine

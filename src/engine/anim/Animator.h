@@ -90,6 +90,8 @@ private:
     void Enter(int layer, int state, float normalizedTime);
     void ResetToDefaults();
     bool TakeTransition(int layer);
+    // False when the animator was switched off or destroyed meanwhile.
+    bool ApplyPose(const Layer& playback, double time);
     bool Holds(const AnimatorController::CompiledTransition& transition, float normalizedTime) const;
     static float NormalizedTime(const AnimatorController::CompiledState& state, double time);
 
