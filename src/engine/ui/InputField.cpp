@@ -118,9 +118,13 @@ void InputField::ActivateInputField()
 
 void InputField::DeactivateInputField()
 {
-    FrameLoop* loop = FrameLoop::TryCurrent();
-    if (loop && loop->Service<InputRouter>().Focused() == this)
-        loop->Service<InputRouter>().SetFocus(nullptr); // calls OnFocusLost
+    // Only a focused field has a router to tell; others must not make one (this also runs
+    // while scenes are torn down).
+    if (!_focused)
+        return;
+    InputRouter& router = FrameLoop::Current().Service<InputRouter>();
+    if (router.Focused() == this)
+        router.SetFocus(nullptr); // calls OnFocusLost
     else
         OnFocusLost();
 }
