@@ -271,5 +271,16 @@ TEST_F(DropdownTest, TappingBesideTheOpenListClosesItAndChoosesNothing)
     input.Tap("Canvas/elsewhere");
 }
 
+TEST_F(DropdownTest, OpenListGoesWithTheDropdown)
+{
+    dropdown->Show();
+    ASSERT_NE(input.Find("Canvas/Blocker"), nullptr);
+    DestroyNow(dropdown->GetNode());
+    Frame();
+    EXPECT_EQ(input.Find("Canvas/Blocker"), nullptr);
+    Node& other = MakeBox("other", canvas, {0.0f, 0.0f, 100.0f, 100.0f}).GetNode();
+    other.AddComponent<Dropdown>().Show(); // left open when the scene goes
+}
+
 } // namespace
 } // namespace engine
