@@ -146,8 +146,9 @@ private:
     struct Data {
         std::vector<Row> rows;
         std::array<std::vector<const Row*>, KeyCount> indexes;
-        // The integer primary keys side by side, for the searches on them.
-        std::vector<int32_t> ids;
+        // Every integer key side by side in its index's order, so searches compare without
+        // visiting rows; number 0 holds the ids.
+        std::array<std::vector<int32_t>, KeyCount> intKeys;
         // With strictly ascending ids every search finds the same row, so the exact look-up,
         // the one the screens call most, may use an open-addressing hash of id to position.
         struct IdSlot {
@@ -175,14 +176,14 @@ private:
             primary.push_back(&row);
         }
         if constexpr (HasIntegerPrimaryKey) {
-            data->ids.reserve(data->rows.size());
+            auto& ids = data->intKeys[0];
+            ids.reserve(data->rows.size());
             for (const Row& row : data->rows) {
-                data->ids.push_back(PrimaryKeySelector(row));
+                ids.push_back(PrimaryKeySelector(row));
             }
             bool strictlyAscending =
-                std::adjacent_find(data->ids.begin(), data->ids.end(),
-                                   [](int32_t a, int32_t b) { return a >= b; }) == data->ids.end();
-            if (strictlyAscending && !data->ids.empty()) {
+                std::adjacent_find(ids.begin(), ids.end(), [](int32_t a, int32_t b) { return a >= b; }) == ids.end();
+            if (strictlyAscending && !ids.empty()) {
                 BuildIdSlots(*data);
             }
         }
@@ -197,18 +198,18 @@ private:
     // At most half full, so probe runs stay short.
     static void BuildIdSlots(Data& data) {
         uint32_t bits = 1;
-        while ((size_t{1} << bits) < data.ids.size() * 2) {
+        while ((size_t{1} << bits) < data.intKeys[0].size() * 2) {
             ++bits;
         }
         data.idShift = 32 - bits;
         data.idSlots.assign(size_t{1} << bits, {0, -1});
         const uint32_t mask = (uint32_t{1} << bits) - 1;
-        for (size_t position = 0; position < data.ids.size(); ++position) {
-            uint32_t slot = IdSlotOf(data.ids[position], data.idShift);
+        for (size_t position = 0; position < data.intKeys[0].size(); ++position) {
+            uint32_t slot = IdSlotOf(data.intKeys[0][position], data.idShift);
             while (data.idSlots[slot].position >= 0) {
                 slot = (slot + 1) & mask;
             }
-            data.idSlots[slot] = {data.ids[position], static_cast<int32_t>(position)};
+            data.idSlots[slot] = {data.intKeys[0][position], static_cast<int32_t>(position)};
         }
     }
 
@@ -231,6 +232,13 @@ private:
         index.reserve(keyed.size());
         for (const auto& entry : keyed) {
             index.push_back(entry.second);
+        }
+        if constexpr (std::is_same_v<Key, int32_t>) {
+            auto& keys = data.intKeys[K];
+            keys.reserve(keyed.size());
+            for (const auto& entry : keyed) {
+                keys.push_back(entry.first);
+            }
         }
     }
 
@@ -285,8 +293,8 @@ private:
 
     template <size_t K>
     KeyOf<K> KeyAt(std::ptrdiff_t position) const {
-        if constexpr (K == 0 && HasIntegerPrimaryKey) {
-            return _data->ids[position];
+        if constexpr (std::is_same_v<KeyOf<K>, int32_t>) {
+            return _data->intKeys[K][position];
         } else {
             return std::get<K>(Schema::Keys).select(*Index<K>()[position]);
         }

@@ -153,6 +153,29 @@ TEST(MasterTableTest, TextKeysOrderByUtf16CodeUnitsWithNoneFirst) {
     EXPECT_EQ(Ids(table.FindRangeByCode(std::nullopt, "B01")), (std::vector<int32_t>{6, 7, 2}));
 }
 
+TEST(MasterTableTest, TextKeysWithoutHighBytesOrderTheSame) {
+    // No byte from 0xEE up: the cheaper byte-order sort must agree with the ordinal order.
+    ItemTable table({{1, 0, "あ"}, {2, 0, "a"}, {3, 0, "B"}, {4, 0, std::nullopt}, {5, 0, "Ba"}, {6, 0, ""}});
+    EXPECT_EQ(Ids(table.SortByCode()), (std::vector<int32_t>{4, 6, 3, 5, 2, 1}));
+    EXPECT_EQ(table.FindByCode("あ").Id(), 1);
+}
+
+TEST(MasterTableTest, IdLookUpsOverManySparseIds) {
+    // Ids that share their low bits, so the hashed look-up has to probe past collisions.
+    std::vector<Item> rows;
+    for (int32_t i = -500; i < 1500; ++i) {
+        rows.emplace_back(i * 4096, i);
+    }
+    ItemTable table(rows);
+    for (int32_t i = -500; i < 1500; ++i) {
+        ASSERT_EQ(table.FindById(i * 4096).Group(), i);
+        const Item* found = nullptr;
+        ASSERT_FALSE(table.TryFindById(i * 4096 + 1, found));
+    }
+    EXPECT_EQ(IdOf(table.FindClosestById(4097, true)), 4096);
+    EXPECT_EQ(table.FindRangeById(-4096, 4096).Count(), 3u);
+}
+
 TEST(MasterTableTest, NoneTextKeyWithoutSuchRowIsKeyNotFound) {
     ItemTable table({{1, 0, "a"}});
     EXPECT_THROW(table.FindByCode(std::nullopt), KeyNotFoundError);
