@@ -10,6 +10,7 @@
 #include "engine/ui/RectMask2D.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <tuple>

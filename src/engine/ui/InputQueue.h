@@ -19,7 +19,6 @@ public:
     void Backspace();
     void Submit();
 
-    bool Empty() const { return _events.empty(); }
     std::vector<InputEvent> Poll() override;
 
 private:

@@ -45,7 +45,6 @@ public:
     void SetDecelerationRate(float rate) { _decelerationRate = Clamp01(rate); }
 
     Vector2 Velocity() const { return _velocity; }
-    void StopMovement() { _velocity = Vector2::Zero(); }
     bool IsDragging() const { return _dragging; }
 
     float HorizontalNormalizedPosition() const { return NormalizedPosition(0); }
