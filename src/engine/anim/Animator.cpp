@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -167,10 +168,16 @@ void Animator::Rebind()
     }
 }
 
+void Animator::OnEnable()
+{
+    // The reset waits for the re-enable: a node being destroyed is not walked for bindings.
+    if (std::exchange(_disabled, false) && !_keepStateOnDisable)
+        ResetToDefaults();
+}
+
 void Animator::OnDisable()
 {
-    if (!_keepStateOnDisable)
-        ResetToDefaults();
+    _disabled = true;
 }
 
 bool Animator::Holds(const AnimatorController::CompiledTransition& transition, float normalizedTime) const

@@ -28,8 +28,8 @@ struct AnimatorClipInfo {
 // into the state already playing), and the new state's first pose is applied at once.
 //
 // While disabled (or on an inactive node) nothing advances. Re-enabled, it goes on where it
-// was when KeepStateOnDisable() is set; otherwise disabling returns every layer to its
-// default state at time 0 and the parameters to their defaults.
+// was when KeepStateOnDisable() is set; otherwise every layer returns to its default state at
+// time 0 and the parameters to their defaults, dropping what was played or set meanwhile.
 class Animator final : public AnimatedComponent {
 public:
     Animator() = default;
@@ -72,6 +72,7 @@ public:
     void Rebind();
 
 protected:
+    void OnEnable() override;
     void OnDisable() override;
     void Advance(float deltaSeconds) override;
 
@@ -100,6 +101,7 @@ private:
     std::vector<bool> _parameters;
     float _speed = 1.0f;
     bool _keepStateOnDisable = false;
+    bool _disabled = false;
 };
 
 } // namespace engine

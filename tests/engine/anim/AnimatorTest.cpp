@@ -229,14 +229,25 @@ INSTANTIATE_TEST_SUITE_P(Disabling, AnimatorDisable,
         DisableCase{"ResetsWhenDisabled", false, false}, DisableCase{"ResetsWhenInactive", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Animator, ResetReturnsParametersToTheirDefaults)
+TEST(Animator, ReEnablingWithoutKeepStateDropsWhatWasSetMeanwhile)
 {
     AnimWorld world;
     Dialog dialog;
     dialog.animator.SetBool("Show", false);
-    dialog.animator.SetEnabled(false);
-    dialog.animator.SetEnabled(true);
+    dialog.node.SetActive(false);
+    dialog.animator.Play("Close");
+    dialog.animator.SetBool("Show", false);
+    dialog.node.SetActive(true);
     EXPECT_TRUE(dialog.animator.GetBool("Show"));
+    EXPECT_TRUE(dialog.Info().IsName("Shown"));
+
+    dialog.animator.SetKeepStateOnDisable(true);
+    dialog.node.SetActive(false);
+    dialog.animator.Play("Close");
+    dialog.animator.SetBool("Show", false);
+    dialog.node.SetActive(true);
+    EXPECT_FALSE(dialog.animator.GetBool("Show"));
+    EXPECT_TRUE(dialog.Info().IsName("Close"));
 }
 
 TEST(Animator, CurvesDriveEveryPropertyByPath)
