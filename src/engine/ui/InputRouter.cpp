@@ -3,6 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneRegistry.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -106,11 +108,24 @@ void InputRouter::RunInputStep()
     _endInNextFrame.clear();
     for (InputEvent& event : _backend->Poll())
         _pending.push_back(std::move(event));
+    if (!_pending.empty())
+        FitCanvasesToANewScreen();
     while (!_pending.empty()) {
         InputEvent event = std::move(_pending.front());
         _pending.pop_front();
         Dispatch(event);
     }
+}
+
+void InputRouter::FitCanvasesToANewScreen()
+{
+    const Screen& screen = _loop.Service<Screen>();
+    if (screen.Width() == _screenWidth && screen.Height() == _screenHeight)
+        return;
+    _screenWidth = screen.Width();
+    _screenHeight = screen.Height();
+    for (Canvas* canvas : _loop.Service<SceneRegistry>().FindAllActive<Canvas>())
+        canvas->FitToScreen(screen);
 }
 
 void InputRouter::Dispatch(const InputEvent& event)

@@ -30,7 +30,8 @@ struct Touch {
 };
 
 // Takes the frame's input from the backend (an InputQueue unless another is set) in the
-// Input phase (order 0) and delivers it: pointer events to the raycast target on top at the
+// Input phase (order 0) and delivers it (after refitting the canvases when the screen has
+// changed since the last frame, so a touch meets the layout that is on screen): pointer events to the raycast target on top at the
 // pointer, the back key to its stream, text to the focused control. A per-loop service.
 //
 // Pointers behave as touches: a pointer is over something only while it is down. Down:
@@ -84,6 +85,7 @@ public:
 
 private:
     void RunInputStep();
+    void FitCanvasesToANewScreen();
     void PointerDown(const InputEvent& event);
     void PointerMove(const InputEvent& event);
     void PointerUp(const InputEvent& event);
@@ -103,6 +105,8 @@ private:
     Subject<Unit> _backKey;
     ObjectPtr<Component> _focused;
     float _dragThreshold = DefaultDragThreshold;
+    int _screenWidth = 0;
+    int _screenHeight = 0;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/InputRouter.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/core/Transform.h"
@@ -283,6 +284,19 @@ TEST(HitTest, CanvasScalerMapsTheReferenceLayoutOntoTheScreen)
     InputRouter& router = loop.Service<InputRouter>();
     EXPECT_NE(router.Raycast({300.0f, 500.0f}), nullptr);
     EXPECT_EQ(router.Raycast({200.0f, 500.0f}), nullptr);
+
+    // A touch in the very frame the screen changes meets the new layout.
+    int downs = 0;
+    struct DownCounter : Component, IPointerDownHandler {
+        explicit DownCounter(int& count) : _count(count) {}
+        void OnPointerDown(const PointerEventData&) override { ++_count; }
+        int& _count;
+    };
+    canvas.GetNode().Child(0).AddComponent<DownCounter>(downs);
+    loop.Service<Screen>().SetSize(1080, 1920);
+    router.Queue().PointerDown({700.0f, 1000.0f});
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(downs, 1);
 }
 
 } // namespace
