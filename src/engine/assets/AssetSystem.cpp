@@ -89,12 +89,15 @@ Task<void> AssetSystem::Run(std::shared_ptr<Operation> operation, std::shared_pt
     const auto& [address, kind] = operation->key;
     try {
         auto asset = co_await provider->LoadAsync(address, kind);
-        if (!asset)
+        if (!asset) {
             operation->error = LoadFailure(address, kind, "the provider returned nothing");
-        else if (asset->Kind() != kind)
+        } else if (asset->Kind() != kind) {
             operation->error = LoadFailure(address, kind, std::string("the provider returned a ") + AssetKindName(asset->Kind()));
-        else
+        } else {
+            if (asset->Address().empty())
+                asset->SetAddress(address);
             operation->result = std::move(asset);
+        }
     } catch (const AssetLoadException&) {
         operation->error = std::current_exception();
     } catch (const std::exception& exception) {

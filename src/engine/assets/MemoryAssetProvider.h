@@ -14,7 +14,8 @@ namespace engine {
 // frames or made to fail, per address.
 class MemoryAssetProvider final : public AssetProvider {
 public:
-    // Stores the asset under the address for its kind; replaces an earlier one.
+    // Stores the asset under the address for its kind; replaces an earlier one. An asset
+    // object belongs at one address: the asset system counts references per object.
     void Add(const std::string& address, std::shared_ptr<Asset> asset);
     template <std::derived_from<Asset> T>
     std::shared_ptr<T> Add(const std::string& address, T asset)

@@ -314,7 +314,9 @@ TEST_F(ContentDirectoryTest, AddressPlusTheKindsExtension)
     auto video = assets.Load<VideoClip>("Movies/opening");
     RunUntilDone(video);
 
-    EXPECT_EQ(master.GetResult()->Text(), "master");
+    auto masterData = master.GetResult();
+    EXPECT_EQ(masterData->Text(), "master");
+    EXPECT_EQ(masterData->Address(), "Master/MasterData_1_0");
     EXPECT_EQ(scenario.GetResult()->Text(), "scenario as-is");
     auto picture = sprite.GetResult();
     EXPECT_EQ(picture->Width(), 300);
