@@ -64,6 +64,25 @@ TEST(ThreadPoolTest, AnExceptionOnTheWorkerFaultsTheTask)
     EXPECT_THROW(task.GetResult(), std::runtime_error);
 }
 
+TEST(ThreadPoolTest, AForgottenWorkerFaultReachesTheHandlerOnTheMainThread)
+{
+    FrameLoop loop;
+    std::thread::id handledOn;
+    int faults = 0;
+    SetUnobservedFaultHandler([&](std::exception_ptr) {
+        handledOn = std::this_thread::get_id();
+        ++faults;
+    });
+    RunOnThreadPool([] { throw std::runtime_error("decode failed"); }).Forget();
+    for (int frame = 0; frame < 5000 && faults == 0; ++frame) {
+        loop.RunFrame(Step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SetUnobservedFaultHandler(nullptr);
+    EXPECT_EQ(faults, 1);
+    EXPECT_EQ(handledOn, std::this_thread::get_id());
+}
+
 TEST(ThreadPoolTest, TheWorkIsDestroyedOnTheMainThread)
 {
     std::atomic<std::thread::id> destroyedOn;
