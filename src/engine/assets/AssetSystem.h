@@ -68,7 +68,6 @@ public:
     // For inspection and tests.
     int ReferenceCount(const std::string& address, AssetKind kind) const;
     bool IsCached(const std::string& address, AssetKind kind) const;
-    size_t PendingLoadCount() const { return _pending.size(); }
 
 private:
     using Key = std::pair<std::string, AssetKind>;

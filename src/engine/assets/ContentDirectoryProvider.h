@@ -26,7 +26,6 @@ public:
 
     // Decodes pictures to pixels; without one, a texture keeps only its size and bytes.
     void SetImageDecoder(ImageDecoder decoder) { _imageDecoder = std::move(decoder); }
-    const std::filesystem::path& Root() const { return _root; }
     // The regular file holding the asset, or nothing; an invalid address finds nothing.
     std::optional<std::filesystem::path> FindFile(const std::string& address, AssetKind kind) const;
 

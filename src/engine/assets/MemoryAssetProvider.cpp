@@ -17,11 +17,6 @@ void MemoryAssetProvider::Add(const std::string& address, std::shared_ptr<Asset>
     _assets[{address, kind}] = std::move(asset);
 }
 
-void MemoryAssetProvider::Remove(const std::string& address, AssetKind kind)
-{
-    _assets.erase({address, kind});
-}
-
 void MemoryAssetProvider::SetFailure(const std::string& address, std::string message)
 {
     _failures[address] = std::move(message);

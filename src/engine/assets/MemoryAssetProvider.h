@@ -24,12 +24,12 @@ public:
         Add(address, shared);
         return shared;
     }
-    void Remove(const std::string& address, AssetKind kind);
 
     // Every load of the address, of any kind, fails with the message until cleared.
     void SetFailure(const std::string& address, std::string message);
     void ClearFailure(const std::string& address);
-    // Frames a load of the address waits before it completes; the default is 0.
+    // Frames a load of the address waits beyond the one frame every load takes; the
+    // default applies to addresses without their own.
     void SetDelayFrames(const std::string& address, int frames);
     void SetDefaultDelayFrames(int frames) { _defaultDelayFrames = frames; }
 

@@ -112,9 +112,10 @@ TEST_F(AssetSystemTest, DelayedLoadCompletesAfterItsDelay)
 TEST_F(AssetSystemTest, ConcurrentLoadsOfOneAddressShareOneProviderLoad)
 {
     memory->Add("Images/Common/transparent", Sprite(std::make_shared<Texture2D>(1, 1, std::vector<uint8_t>(4))));
-    memory->SetDelayFrames("Images/Common/transparent", 2);
+    memory->SetDefaultDelayFrames(2);
     auto a = assets.Load<Sprite>("Images/Common/transparent");
     loop.RunFrame(Step);
+    EXPECT_FALSE(a.IsCompleted()) << "still in the provider: the second load joins it";
     auto b = assets.Load<Sprite>("Images/Common/transparent");
     RunUntilDone(a);
     RunUntilDone(b);
