@@ -247,6 +247,22 @@ private:
     template <class Key>
     static void SortKeyed(std::vector<std::pair<Key, const Row*>>& keyed) {
         if constexpr (std::is_same_v<Key, TextKey>) {
+            // The texts copied side by side: comparisons then read a compact block instead of
+            // rows scattered over the table. The keys view that copy, so once sorted only the
+            // row order may be used.
+            size_t total = 0;
+            for (const auto& entry : keyed) {
+                total += entry.first ? entry.first->size() : 0;
+            }
+            std::string packed;
+            packed.reserve(total);
+            for (auto& entry : keyed) {
+                if (entry.first) {
+                    size_t at = packed.size();
+                    packed.append(*entry.first);
+                    entry.first = std::string_view(packed.data() + at, entry.first->size());
+                }
+            }
             // Without the bytes that reorder UTF-16 against UTF-8, plain byte order is the
             // ordinal order, and far cheaper to compare.
             bool byteOrder = std::all_of(keyed.begin(), keyed.end(), [](const auto& entry) {
