@@ -32,16 +32,9 @@ void Override(const std::array<const AnimationCurve*, AnimatedPropertyCount>& cu
 
 void AnimationBinding::Bind(std::shared_ptr<const AnimationClip> clip, Node& root)
 {
-    if (clip == _clip && _root.Get() == &root && clip && clip->CurveVersion() == _curveVersion)
-        return;
     _clip = std::move(clip);
     _root = ObjectPtr<Node>(root);
-    _targets.clear();
-    _changesActivation = false;
-    if (_clip) {
-        _curveVersion = _clip->CurveVersion();
-        Resolve(root);
-    }
+    Resolve();
 }
 
 void AnimationBinding::Reset()
@@ -52,10 +45,16 @@ void AnimationBinding::Reset()
     _changesActivation = false;
 }
 
-void AnimationBinding::Resolve(Node& root)
+void AnimationBinding::Resolve()
 {
+    _targets.clear();
+    _changesActivation = false;
+    Node* root = _root.Get();
+    if (!_clip || !root)
+        return;
+    _curveVersion = _clip->CurveVersion();
     for (const ClipCurve& clipCurve : _clip->Curves()) {
-        Node* node = clipCurve.path.empty() ? &root : root.Find(clipCurve.path);
+        Node* node = clipCurve.path.empty() ? root : root->Find(clipCurve.path);
         if (!node)
             continue;
         Target* target = nullptr;
@@ -83,10 +82,13 @@ void AnimationBinding::Resolve(Node& root)
     }
 }
 
-void AnimationBinding::Apply(double time) const
+void AnimationBinding::Apply(double time)
 {
     if (!_clip)
         return;
+    // The targets point into the clip's curves, which a change may have moved.
+    if (_clip->CurveVersion() != _curveVersion)
+        Resolve();
     double length = _clip->Length();
     double local = time < 0.0 ? 0.0 : time;
     if (_clip->IsLooping() && length > 0.0)

@@ -21,14 +21,15 @@ class AnimationBinding {
 public:
     AnimationBinding() = default;
 
-    // Resolves again when the clip, the root or the clip's curves changed since last time.
+    // Resolves the clip's paths under the root now.
     void Bind(std::shared_ptr<const AnimationClip> clip, Node& root);
     void Reset();
     const AnimationClip* Clip() const { return _clip.get(); }
 
     // Applies the clip's pose at the time in seconds since the clip started (wrapped for a
-    // looping clip, held at the ends otherwise).
-    void Apply(double time) const;
+    // looping clip, held at the ends otherwise). Resolves again first when the clip's curves
+    // changed since the binding was made.
+    void Apply(double time);
     // Some curve switches nodes on or off, which runs component callbacks.
     bool ChangesActivation() const { return _changesActivation; }
 
@@ -43,7 +44,7 @@ private:
         bool color = false;
     };
 
-    void Resolve(Node& root);
+    void Resolve();
 
     std::shared_ptr<const AnimationClip> _clip;
     ObjectPtr<Node> _root;

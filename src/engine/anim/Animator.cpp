@@ -233,7 +233,7 @@ void Animator::Advance(float deltaSeconds)
     }
 }
 
-bool Animator::ApplyPose(const Layer& playback, double time)
+bool Animator::ApplyPose(Layer& playback, double time)
 {
     if (!playback.binding.ChangesActivation()) {
         playback.binding.Apply(time);

@@ -68,7 +68,8 @@ public:
     bool KeepStateOnDisable() const { return _keepStateOnDisable; }
     void SetKeepStateOnDisable(bool keep) { _keepStateOnDisable = keep; }
 
-    // Resolves the clips' paths again, for subtrees built or changed after a state began.
+    // A state resolves its clip's paths when it is entered; this resolves them again, for
+    // subtrees built or changed after that.
     void Rebind();
 
 protected:
@@ -92,7 +93,7 @@ private:
     void ResetToDefaults();
     bool TakeTransition(int layer);
     // False when the animator was switched off or destroyed meanwhile.
-    bool ApplyPose(const Layer& playback, double time);
+    bool ApplyPose(Layer& playback, double time);
     bool Holds(const AnimatorController::CompiledTransition& transition, float normalizedTime) const;
     static float NormalizedTime(const AnimatorController::CompiledState& state, double time);
 

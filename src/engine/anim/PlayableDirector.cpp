@@ -93,8 +93,8 @@ void PlayableDirector::ApplyTracks()
             track.root = ObjectPtr<Node>(definition.path.empty() ? &GetNode() : GetNode().Find(definition.path));
             if (!track.root)
                 continue;
+            track.binding.Bind(definition.clip, *track.root);
         }
-        track.binding.Bind(definition.clip, *track.root);
         track.binding.Apply(_time - definition.start);
     }
 }

@@ -294,6 +294,33 @@ TEST(Animator, CurvesDriveEveryPropertyByPath)
     EXPECT_FLOAT_EQ(icon.GetTransform().LocalPosition().y, 100.0f);
 }
 
+TEST(Animator, ClipsAndSubtreesChangedDuringPlayAreResolvedAgain)
+{
+    AnimWorld world;
+    Node& root = Node::CreateRect("Root");
+    auto& group = root.AddComponent<CanvasGroup>();
+    auto clip = FadeClip("grow", 1.0f, 0.0f, 1.0f);
+    auto controller = std::make_shared<AnimatorController>("Grow");
+    controller->AddState("Grow", clip);
+    auto& animator = root.AddComponent<Animator>(controller);
+    world.Frames(30);
+
+    // Curves added to a clip in play: the binding must not read the moved curves.
+    for (int i = 0; i < 16; ++i)
+        clip->SetCurve("Later", AnimatedProperty::ScaleX, AnimationCurve::Constant(static_cast<float>(i)));
+    clip->SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Constant(0.25f));
+    world.Frame();
+    EXPECT_FLOAT_EQ(group.Alpha(), 0.25f);
+
+    // A node built after the state began is found when the state is entered again.
+    Node& later = Node::Create("Later", &root);
+    world.Frame();
+    EXPECT_FLOAT_EQ(later.GetTransform().LocalScale().x, 1.0f);
+    animator.Play("Grow");
+    world.Frame();
+    EXPECT_FLOAT_EQ(later.GetTransform().LocalScale().x, 15.0f);
+}
+
 TEST(Animator, LoopingClipFiresItsEventsEveryCycle)
 {
     AnimWorld world;
