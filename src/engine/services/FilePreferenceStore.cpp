@@ -1,5 +1,7 @@
 #include "engine/services/FilePreferenceStore.h"
 
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/PreferenceFileFormat.h"
 
 #include <cerrno>
@@ -157,7 +159,9 @@ void FilePreferenceStore::Load()
         problem += "; no good copy to read (" + std::string(error.what()) + "): starting empty";
     }
     _loadProblem = problem;
-    std::cerr << problem << '\n';
+    FrameLoop* loop = FrameLoop::TryCurrent();
+    if (!loop || loop->Service<Runtime>().LoggingEnabled())
+        std::cerr << problem << '\n';
 }
 
 void FilePreferenceStore::Reached(SaveStep step) const

@@ -33,7 +33,7 @@ public:
     std::filesystem::path FilePath() const { return _directory / "preferences"; }
     std::filesystem::path BackupPath() const { return _directory / "preferences.bak"; }
     // What was wrong with the files when the store was opened, or nothing. Also printed
-    // to the standard error stream.
+    // to the standard error stream while the engine's logging is on.
     const std::optional<std::string>& LoadProblem() const { return _loadProblem; }
 
     void SetSaveStepObserver(std::function<void(SaveStep)> observer) { _saveStepObserver = std::move(observer); }
