@@ -270,10 +270,12 @@ private:
             });
             if (byteOrder) {
                 SortKeyedBy(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
-                return;
+            } else {
+                SortKeyedBy(keyed, [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
             }
+        } else {
+            SortKeyedBy(keyed, [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
         }
-        SortKeyedBy(keyed, [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
     }
 
     template <class Key, class Less>
