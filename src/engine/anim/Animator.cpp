@@ -42,6 +42,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller)
     if (controller)
         controller->Freeze();
     _controller = std::move(controller);
+    ++_controllerVersion;
     _layers.clear();
     _parameters.clear();
     if (_controller)
@@ -239,10 +240,12 @@ bool Animator::ApplyPose(Layer& playback, double time)
         playback.binding.Apply(time);
         return true;
     }
-    // Curves may switch nodes off, this one included, and their callbacks may end it.
+    // Curves may switch nodes off, this one included, and their callbacks may end it or give
+    // it another controller.
     ObjectPtr<Animator> self(this);
+    uint64_t version = _controllerVersion;
     playback.binding.Apply(time);
-    return self && IsActiveAndEnabled();
+    return self && IsActiveAndEnabled() && _controllerVersion == version;
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorStateInfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,8 @@ private:
     float _speed = 1.0f;
     bool _keepStateOnDisable = false;
     bool _disabled = false;
+    // Changes with every SetController, so an advance knows its layers were replaced.
+    uint64_t _controllerVersion = 0;
 };
 
 } // namespace engine

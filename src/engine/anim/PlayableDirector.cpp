@@ -102,11 +102,15 @@ void PlayableDirector::ApplyTracks()
 bool PlayableDirector::FireSignals(double from, double to, bool includeFrom)
 {
     ObjectPtr<PlayableDirector> self(this);
-    for (const TimelineSignal& signal : _timeline->Signals()) {
-        if (signal.time > to)
+    // Receivers may change or drop the timeline; this one stays whole until the loop ends.
+    std::shared_ptr<const TimelineAsset> timeline = _timeline;
+    const auto& signals = timeline->Signals();
+    for (size_t i = 0; i < signals.size(); ++i) {
+        if (signals[i].time > to)
             break;
-        if (signal.time < from || (signal.time == from && !includeFrom))
+        if (signals[i].time < from || (signals[i].time == from && !includeFrom))
             continue;
+        TimelineSignal signal = signals[i];
         _time = signal.time;
         ApplyTracks();
         uint64_t version = _controlVersion;

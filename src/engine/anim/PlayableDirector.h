@@ -26,8 +26,9 @@ enum class DirectorWrapMode : uint8_t { Hold, Loop, None };
 // playing, the animation tracks are applied, and each signal passed calls the receivers
 // (the signal at the time playback starts from included). Play, Pause, Resume and Stop
 // emit Played, Paused and Stopped synchronously when they change the state. A receiver that
-// pauses, stops or moves the director at a signal stops that frame's playback there: a
-// paused director rests exactly at the signal's time, and resuming does not repeat it.
+// pauses, stops or moves the director at a signal stops that frame's playback there (the
+// other receivers still get that signal, unless the director was destroyed): a paused
+// director rests exactly at the signal's time, and resuming does not repeat it.
 class PlayableDirector final : public AnimatedComponent {
 public:
     PlayableDirector() = default;

@@ -210,7 +210,18 @@ TEST(PlayableDirector, AnimationTracksFollowTheTime)
     EXPECT_NEAR(group.Alpha(), 0.25f, 1e-4f);
 }
 
-TEST(PlayableDirector, ReceiverThatDestroysTheDirectorEndsThePlaybackSafely)
+struct TakeOverCase {
+    const char* name;
+    std::function<void(PlayableDirector&)> action;
+    // A gone director is never handed to the receivers after it.
+    Log bystander;
+};
+
+class DirectorTakeOver : public ::testing::TestWithParam<TakeOverCase> {};
+
+// A receiver that ends or reshapes the director at the first of two signals at one time:
+// the second is not delivered, and nothing reads what the receiver let go.
+TEST_P(DirectorTakeOver, StopsDeliveringSafely)
 {
     AnimWorld world;
     auto timeline = std::make_shared<TimelineAsset>("doomed", 2.0);
@@ -220,12 +231,26 @@ TEST(PlayableDirector, ReceiverThatDestroysTheDirectorEndsThePlaybackSafely)
     auto& director = node.AddComponent<PlayableDirector>(timeline);
     Node& other = Node::Create("Other");
     auto& reactor = other.AddComponent<Reactor>();
+    auto& bystander = other.AddComponent<Reactor>();
     director.AddSignalReceiver(reactor);
-    reactor.action = [&](PlayableDirector& d) { DestroyNow(d.GetNode()); };
+    director.AddSignalReceiver(bystander);
+    reactor.action = [&](PlayableDirector& d) {
+        if (reactor.signals.size() == 1)
+            GetParam().action(d);
+    };
+    timeline.reset(); // the director holds the only reference
     director.Play();
     world.Frames(40);
     EXPECT_EQ(reactor.signals, (Log{"first"}));
+    EXPECT_EQ(bystander.signals, GetParam().bystander);
 }
+
+INSTANTIATE_TEST_SUITE_P(Actions, DirectorTakeOver,
+    ::testing::Values(TakeOverCase{"DestroysIt", [](PlayableDirector& d) { DestroyNow(d.GetNode()); }, {}},
+        TakeOverCase{"ReplacesTheTimeline",
+            [](PlayableDirector& d) { d.SetTimeline(std::make_shared<TimelineAsset>("next", 1.0)); }, {"first"}},
+        TakeOverCase{"MovesIt", [](PlayableDirector& d) { d.SetTime(1.5); }, {"first"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace engine
