@@ -74,12 +74,12 @@ public:
     // completion callbacks run before the kill callbacks.
     void Kill(bool complete = false);
 
-    // One step of the runner.
-    void Advance(float deltaSeconds);
-
+    // What a tween animates; the factories make them.
     class Driver;
 
 private:
+    friend class TweenRunner;
+
     class CallbackList {
     public:
         CallbackId Add(CallbackId id, std::function<void()> callback);
@@ -94,6 +94,7 @@ private:
 
     Tween(std::unique_ptr<Driver> driver, float duration);
     static std::shared_ptr<Tween> Start(FrameLoop& loop, std::unique_ptr<Driver> driver, float duration);
+    void Advance(float deltaSeconds);
     void End(bool complete);
 
     std::unique_ptr<Driver> _driver;
