@@ -117,7 +117,7 @@ bool IsValid(const std::optional<std::string>& bytes)
 
 std::filesystem::path FilePreferenceStore::DefaultDirectory()
 {
-    // The base directory specification ignores relative paths.
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && dataHome[0] == '/')
         return std::filesystem::path(dataHome) / "ostrel";
