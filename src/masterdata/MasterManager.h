@@ -1,0 +1,59 @@
+#pragma once
+
+#include "masterdata/database/MemoryDatabase.h"
+
+#include "engine/async/Task.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// The one owner of the game's static content: loads the master-data asset into a
+// MemoryDatabase and hands it to every screen. A load replaces the database; whoever holds
+// the previous one keeps it intact.
+class MasterManager {
+public:
+    static constexpr std::string_view MasterDataFileName = "MasterData";
+    static constexpr std::string_view MasterDataExtension = ".bytes";
+
+    // Created on first use, never replaced.
+    static MasterManager& Instance();
+
+    // Tests and tools may hold their own manager; the client uses Instance().
+    MasterManager() = default;
+
+    // Null until the first load has completed.
+    const std::shared_ptr<const MemoryDatabase>& Database() const { return _database; }
+
+    const std::optional<std::string>& DataVersion() const { return _dataVersion; }
+    void SetDataVersion(std::optional<std::string> dataVersion) { _dataVersion = std::move(dataVersion); }
+
+    // Loads "Master/MasterData_<version>" through the asset system of the current frame
+    // loop. Completes with true; any failure faults the task and keeps the previous database.
+    engine::Task<bool> LoadAsync(std::string dataVersion);
+
+    // The serializer configuration of MessagePackResolverInitializer; never throws.
+    static void RegisterMessagePackResolver();
+
+    static std::string GetLocalMasterDataFileName(std::string_view dataVersion);
+    // Where the master-data file lies among the project's asset sources, under the current
+    // directory as the application's data folder.
+    static std::string GetLocalMasterDataPath(std::string_view dataVersion);
+
+    // Receives the load's progress lines; standard error until replaced.
+    void SetLog(std::function<void(const std::string&)> log) { _log = std::move(log); }
+
+private:
+    engine::Task<bool> LoadMasterDataFromLocal(std::string fileName);
+    void Log(const std::string& line) const;
+
+    std::shared_ptr<const MemoryDatabase> _database;
+    std::optional<std::string> _dataVersion;
+    std::function<void(const std::string&)> _log;
+};
+
+} // namespace ostrel
