@@ -62,7 +62,8 @@ public:
     // the persistent scene or was never loaded; a scene already unloaded by the time the
     // request is carried out completes without change.
     Task<void> UnloadSceneAsync(std::shared_ptr<Scene> scene);
-    // The first loaded scene of that name; fails with std::invalid_argument when none is.
+    // The first scene of that name loaded at the time of the call; fails with
+    // std::invalid_argument when there is none.
     Task<void> UnloadSceneAsync(std::string_view name);
 
     Scene* ActiveScene() const { return _registry.ActiveScene(); }
