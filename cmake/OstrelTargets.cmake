@@ -12,6 +12,10 @@ endfunction()
 if(OSTREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang 14 cannot place the function check's prologue on coroutines in inline sections.
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()
 
 # ostrel_library(NAME name SOURCES ... DEPENDS ... [PRIVATE_DEPENDS ...])

@@ -9,14 +9,6 @@
 #include <type_traits>
 #include <utility>
 
-// clang 14 cannot emit the function sanitizer's prologue for a coroutine in an inline (comdat)
-// section, so template and inline coroutines opt out of that one check there.
-#if defined(__clang__)
-#define ENGINE_INLINE_COROUTINE __attribute__((no_sanitize("function")))
-#else
-#define ENGINE_INLINE_COROUTINE
-#endif
-
 namespace engine {
 
 template <class T = void>

@@ -65,7 +65,7 @@ void RethrowFirstFailure(std::initializer_list<const Failure*> failures);
 void RethrowFirstFailure(const std::vector<const Failure*>& failures);
 
 template <class... Ts, std::size_t... I>
-ENGINE_INLINE_COROUTINE Task<std::tuple<ValueOrUnit<Ts>...>> WhenAllOf(std::index_sequence<I...>, Task<Ts>... tasks)
+Task<std::tuple<ValueOrUnit<Ts>...>> WhenAllOf(std::index_sequence<I...>, Task<Ts>... tasks)
 {
     std::tuple<Settled<Ts>...> settled;
     // The tasks already run; awaiting them in turn ends when the last of them has ended.
@@ -89,7 +89,7 @@ Task<std::tuple<detail::ValueOrUnit<Ts>...>> WhenAll(Task<Ts>... tasks)
 // The same over a vector: the results in the order of the tasks.
 template <class T>
     requires(!std::is_void_v<T>)
-ENGINE_INLINE_COROUTINE Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks)
+Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks)
 {
     std::vector<detail::Settled<T>> settled;
     settled.reserve(tasks.size());
