@@ -2,6 +2,7 @@
 
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CurrentValueStream.h"
 #include "engine/ui/Image.h"
 
 #include <algorithm>
@@ -52,16 +53,7 @@ void Dropdown::RefreshShownValue()
 
 Observable<int> Dropdown::OnValueChangedAsObservable() const
 {
-    return Observable<int>([self = ObjectPtr<const Dropdown>(this), changes = _valueChanged.AsObservable()](
-                               std::shared_ptr<Observer<int>> observer) -> DisposablePtr {
-        const Dropdown* dropdown = self.Get();
-        if (!dropdown) {
-            observer->OnCompleted();
-            return Disposable::Empty();
-        }
-        observer->OnNext(dropdown->Value());
-        return changes.Subscribe(std::move(observer));
-    });
+    return CurrentValueThenChanges(*this, _valueChanged, [](const Dropdown& dropdown) { return dropdown.Value(); });
 }
 
 void Dropdown::OnPointerClick(const PointerEventData&)

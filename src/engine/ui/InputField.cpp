@@ -1,6 +1,7 @@
 #include "engine/ui/InputField.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/ui/CurrentValueStream.h"
 #include "engine/ui/InputRouter.h"
 
 namespace engine {
@@ -98,16 +99,7 @@ void InputField::UpdateDisplay()
 
 Observable<std::string> InputField::OnValueChangedAsObservable() const
 {
-    return Observable<std::string>([self = ObjectPtr<const InputField>(this), changes = _valueChanged.AsObservable()](
-                                       std::shared_ptr<Observer<std::string>> observer) -> DisposablePtr {
-        const InputField* field = self.Get();
-        if (!field) {
-            observer->OnCompleted();
-            return Disposable::Empty();
-        }
-        observer->OnNext(field->GetText());
-        return changes.Subscribe(std::move(observer));
-    });
+    return CurrentValueThenChanges(*this, _valueChanged, [](const InputField& field) { return field.GetText(); });
 }
 
 void InputField::ActivateInputField()

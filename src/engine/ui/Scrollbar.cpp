@@ -1,6 +1,7 @@
 #include "engine/ui/Scrollbar.h"
 
 #include "engine/core/Node.h"
+#include "engine/ui/CurrentValueStream.h"
 
 #include <cmath>
 
@@ -47,16 +48,7 @@ void Scrollbar::SetHandleRect(RectTransform* handle)
 
 Observable<float> Scrollbar::OnValueChangedAsObservable() const
 {
-    return Observable<float>([self = ObjectPtr<const Scrollbar>(this), changes = _valueChanged.AsObservable()](
-                                 std::shared_ptr<Observer<float>> observer) -> DisposablePtr {
-        const Scrollbar* scrollbar = self.Get();
-        if (!scrollbar) {
-            observer->OnCompleted();
-            return Disposable::Empty();
-        }
-        observer->OnNext(scrollbar->Value());
-        return changes.Subscribe(std::move(observer));
-    });
+    return CurrentValueThenChanges(*this, _valueChanged, [](const Scrollbar& scrollbar) { return scrollbar.Value(); });
 }
 
 void Scrollbar::UpdateVisuals()

@@ -1,6 +1,7 @@
 #include "engine/ui/Slider.h"
 
 #include "engine/core/Node.h"
+#include "engine/ui/CurrentValueStream.h"
 
 #include <cmath>
 
@@ -71,16 +72,7 @@ void Slider::SetHandleRect(RectTransform* rect)
 
 Observable<float> Slider::OnValueChangedAsObservable() const
 {
-    return Observable<float>([self = ObjectPtr<const Slider>(this), changes = _valueChanged.AsObservable()](
-                                 std::shared_ptr<Observer<float>> observer) -> DisposablePtr {
-        const Slider* slider = self.Get();
-        if (!slider) {
-            observer->OnCompleted();
-            return Disposable::Empty();
-        }
-        observer->OnNext(slider->Value());
-        return changes.Subscribe(std::move(observer));
-    });
+    return CurrentValueThenChanges(*this, _valueChanged, [](const Slider& slider) { return slider.Value(); });
 }
 
 void Slider::UpdateVisuals()

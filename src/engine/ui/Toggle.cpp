@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/ui/CurrentValueStream.h"
+
 namespace engine {
 
 void Toggle::Set(bool isOn, bool notify)
@@ -20,16 +22,7 @@ void Toggle::SetCheckGraphic(Graphic* graphic)
 
 Observable<bool> Toggle::OnValueChangedAsObservable() const
 {
-    return Observable<bool>([self = ObjectPtr<const Toggle>(this), changes = _valueChanged.AsObservable()](
-                                std::shared_ptr<Observer<bool>> observer) -> DisposablePtr {
-        const Toggle* toggle = self.Get();
-        if (!toggle) {
-            observer->OnCompleted();
-            return Disposable::Empty();
-        }
-        observer->OnNext(toggle->IsOn());
-        return changes.Subscribe(std::move(observer));
-    });
+    return CurrentValueThenChanges(*this, _valueChanged, [](const Toggle& toggle) { return toggle.IsOn(); });
 }
 
 void Toggle::OnPointerClick(const PointerEventData&)
