@@ -60,6 +60,8 @@ FrameAwaiter DelayFrame(int frames, CancellationToken token = {});
 FrameAwaiter Delay(int milliseconds, bool ignoreTimeScale = false, CancellationToken token = {});
 // Continues at once if the condition holds; else checks it at each Update step from the next
 // one on. An exception from the condition ends the wait with that exception.
+// g++ 12 destroys a lambda written inside a co_await expression twice: name a lambda that
+// captures by value before awaiting (auto done = [...]; co_await WaitUntil(done);).
 FrameAwaiter WaitUntil(std::function<bool()> condition, CancellationToken token = {});
 
 } // namespace engine
