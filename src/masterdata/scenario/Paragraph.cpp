@@ -3,12 +3,14 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Sprite.h"
 #include "engine/serial/Utf8.h"
+#include "masterdata/MasterManager.h"
 #include "masterdata/database/MemoryDatabase.h"
 #include "masterdata/scenario/IAssetRequestHandler.h"
 #include "masterdata/scenario/Story.h"
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 #include <string_view>
 
 namespace ostrel {
@@ -36,6 +38,14 @@ bool IsWordCharacter(char c) {
 }
 
 } // namespace
+
+void Paragraph::RequireAssets(IAssetRequestHandler& handler) {
+    const std::shared_ptr<const MemoryDatabase>& database = MasterManager::Instance().Database();
+    if (!database) {
+        throw std::logic_error("paragraph assets asked for before the master data is loaded");
+    }
+    RequireAssets(handler, *database);
+}
 
 void Paragraph::RequireAssets(IAssetRequestHandler& handler, const MemoryDatabase& database) {
     LoadCharacterAssetSettings(database);

@@ -55,7 +55,9 @@ public:
 
     // Declares every asset the paragraph needs (character pictures, sound effect, background,
     // effect templates, the speaker's name frame) and fills the four asset members, looking
-    // the codes up in the master database.
+    // the codes up in the master database (by default the one MasterManager holds; fails with
+    // std::logic_error before the master data is loaded).
+    void RequireAssets(IAssetRequestHandler& handler);
     void RequireAssets(IAssetRequestHandler& handler, const MemoryDatabase& database);
 
     // Fills the empty staging columns from the paragraph before; "null" is a value and stops

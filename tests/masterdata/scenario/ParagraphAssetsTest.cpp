@@ -1,5 +1,6 @@
 #include "FakeAssets.h"
 
+#include "masterdata/MasterManager.h"
 #include "masterdata/database/MemoryDatabase.h"
 #include "masterdata/scenario/Paragraph.h"
 
@@ -155,6 +156,16 @@ TEST(ParagraphAssetsTest, ApplyPrevParagraphKeepsTheFoundRows) {
     second.ApplyPrevParagraph(first);
     EXPECT_EQ(second.CharacterCenter, "yuu_a");
     EXPECT_EQ(second.CharacterCenterAssetSetting, nullptr);
+}
+
+TEST(ParagraphAssetsTest, WithoutLoadedMasterDataTheRequestFailsClearly) {
+    if (MasterManager::Instance().Database()) {
+        GTEST_SKIP() << "another test loaded master data into the shared manager";
+    }
+    Paragraph paragraph;
+    testing::RecordingRequestHandler handler;
+    EXPECT_THROW(paragraph.RequireAssets(handler), std::logic_error);
+    EXPECT_TRUE(handler.requests.empty());
 }
 
 } // namespace
