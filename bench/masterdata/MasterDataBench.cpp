@@ -40,7 +40,9 @@ struct Synthetic {
 const Synthetic& File() {
     static const Synthetic file = [] {
         std::mt19937 random(7);
-        auto pick = [&](int32_t bound) { return static_cast<int32_t>(random() % static_cast<uint32_t>(bound)); };
+        auto pick = [&](int32_t bound) {
+            return static_cast<int32_t>(random() % static_cast<uint32_t>(bound));
+        };
         std::vector<MasterBackground> background;
         std::vector<MasterBgm> bgm;
         std::vector<MasterChapter> chapter;
@@ -57,39 +59,43 @@ const Synthetic& File() {
         std::vector<MasterSubChapter> subChapter;
         std::vector<MasterTalkSelection> talk;
         for (int32_t i = 1; i <= 2000; ++i) {
-            background.emplace_back(i, Text("bg_", i), Text("Background/bg_", i), i % 4 ? "" : "#ffeedd", pick(StoryCount));
-            assetSetting.emplace_back(i, Text("chara_", i), Text("full_", i), Text("face_", i), i % 2 ? "" : "eye",
-                                      1.5f, -3.f, "カイ,天城", "カイ");
+            background.emplace_back(i, Text("bg_", i), Text("Background/bg_", i), i % 4 ? "" : "#ffeedd",
+                                    pick(StoryCount));
+            assetSetting.emplace_back(i, Text("chara_", i), Text("full_", i), Text("face_", i),
+                                      i % 2 ? "" : "eye", 1.5f, -3.f, "カイ,天城", "カイ");
             introduction.emplace_back(i, 1 + pick(200), 1 + pick(200), 1 + pick(2), Text("icon_", i), "1",
-                                      pick(StoryCount), 0, i % 3 == 0, i % 5 == 0, Text("こんにちは、", i), "条件");
+                                      pick(StoryCount), 0, i % 3 == 0, i % 5 == 0, Text("こんにちは、", i),
+                                      "条件");
             subChapter.emplace_back(i, 1 + pick(50), i % 7 ? 0 : i - 1, Text("第", i), Text("副題", i), 1, 2);
         }
         for (int32_t i = 1; i <= 1000; ++i) {
-            bgm.emplace_back(i, Text("bgm_", i), i % 2 ? std::nullopt : Text("intro_", i), Text("loop_", i), 500);
+            bgm.emplace_back(i, Text("bgm_", i), i % 2 ? std::nullopt : Text("intro_", i), Text("loop_", i),
+                             500);
             se.emplace_back(i, Text("se_", i), Text("Se/se_", i), i % 9 == 0);
             still.emplace_back(i, Text("Stills/still_", i), pick(StoryCount));
-            fieldAnimation.emplace_back(i, Text("anim_", i), "Shake", "Field", false, false, 0, i % 2 == 0, 0);
+            fieldAnimation.emplace_back(i, Text("anim_", i), "Shake", "Field", false, false, 0, i % 2 == 0,
+                                        0);
             particle.emplace_back(i, Text("effect_", i), Text("Effects/", i));
         }
         for (int32_t i = 1; i <= 5000; ++i) {
             word.emplace_back(i, Text("言葉", i), Text("ことば", i), Text("説明\\n", i));
         }
         for (int32_t i = 1; i <= 200; ++i) {
-            character.emplace_back(i, Text("p", i), "career", "career2", 0, "dislike", "カイ", "かい", Text("天城 カイ", i),
-                                   "180cm", "hobby", "天城", "あまぎ", "like", "calm", 1, "255/128/0", "3rd", 1, 2, 0, 0,
-                                   "label", "unlock");
+            character.emplace_back(i, Text("p", i), "career", "career2", 0, "dislike", "カイ", "かい",
+                                   Text("天城 カイ", i), "180cm", "hobby", "天城", "あまぎ", "like", "calm",
+                                   1, "255/128/0", "3rd", 1, 2, 0, 0, "label", "unlock");
         }
         for (int32_t i = 1; i <= 50; ++i) {
             chapter.emplace_back(i, i, Text("章", i), "icon", "c", "bg", "", "ticket share", "story share");
         }
         for (int32_t i = 1; i <= StoryCount; ++i) {
-            story.emplace_back(i, Text("物語 ", i), 1 + i / 2200, 1 + i / 55, 1 + i % 5, Text("Thumbnails/story_", i),
-                               i + 1, Text("sheet_", i), i % 3 ? 0 : i / 3, i % 4 == 0 ? 1 : 0, "StartTitle",
-                               i % 2 ? "" : "FinishTitle");
+            story.emplace_back(i, Text("物語 ", i), 1 + i / 2200, 1 + i / 55, 1 + i % 5,
+                               Text("Thumbnails/story_", i), i + 1, Text("sheet_", i), i % 3 ? 0 : i / 3,
+                               i % 4 == 0 ? 1 : 0, "StartTitle", i % 2 ? "" : "FinishTitle");
         }
         for (int32_t i = 1; i <= TalkSelectionCount; ++i) {
-            talk.emplace_back(i, 1 + i / 3, 1 + i % 3, Text("選択肢 ", i), i % 10 ? 0 : pick(StoryCount), pick(10),
-                              pick(10), 0, i % 6 ? 0 : 50);
+            talk.emplace_back(i, 1 + i / 3, 1 + i % 3, Text("選択肢 ", i), i % 10 ? 0 : pick(StoryCount),
+                              pick(10), pick(10), 0, i % 6 ? 0 : 50);
         }
         for (int32_t s = 1; s <= RelationStories; ++s) {
             for (int32_t w = 0; w < WordsPerStory; ++w) {
@@ -97,21 +103,33 @@ const Synthetic& File() {
             }
         }
         DatabaseBuilder builder;
-        builder.Append(background).Append(bgm).Append(chapter).Append(character).Append(assetSetting)
-            .Append(introduction).Append(word).Append(se).Append(still).Append(story).Append(relation)
-            .Append(fieldAnimation).Append(particle).Append(subChapter).Append(talk);
+        builder.Append(background)
+            .Append(bgm)
+            .Append(chapter)
+            .Append(character)
+            .Append(assetSetting)
+            .Append(introduction)
+            .Append(word)
+            .Append(se)
+            .Append(still)
+            .Append(story)
+            .Append(relation)
+            .Append(fieldAnimation)
+            .Append(particle)
+            .Append(subChapter)
+            .Append(talk);
         Synthetic made{builder.Build(), 0};
         made.rows = background.size() + bgm.size() + chapter.size() + character.size() + assetSetting.size() +
-                    introduction.size() + word.size() + se.size() + still.size() + story.size() + relation.size() +
-                    fieldAnimation.size() + particle.size() + subChapter.size() + talk.size();
+                    introduction.size() + word.size() + se.size() + still.size() + story.size() +
+                    relation.size() + fieldAnimation.size() + particle.size() + subChapter.size() +
+                    talk.size();
         return made;
     }();
     return file;
 }
 
 // The baseline reader: msgpack-cxx objects converted field by field into the row types.
-template <class Row>
-std::vector<Row> ConvertRows(const msgpack::object& array) {
+template <class Row> std::vector<Row> ConvertRows(const msgpack::object& array) {
     if (array.type != msgpack::type::ARRAY) {
         throw std::runtime_error("segment is not an array");
     }
@@ -125,13 +143,15 @@ std::vector<Row> ConvertRows(const msgpack::object& array) {
             const msgpack::object_kv& kv = map.via.map.ptr[k];
             std::string_view key(kv.key.via.str.ptr, kv.key.via.str.size);
             // Stops at the matching field; unknown keys match none.
-            std::apply([&](const auto&... field) {
-                (void)((key == field.name &&
-                        (row.*(field.member) =
-                             kv.val.as<typename std::remove_cvref_t<decltype(field)>::MemberType>(),
-                         true)) ||
-                       ...);
-            }, fields);
+            std::apply(
+                [&](const auto&... field) {
+                    (void)((key == field.name &&
+                            (row.*(field.member) =
+                                 kv.val.as<typename std::remove_cvref_t<decltype(field)>::MemberType>(),
+                             true)) ||
+                           ...);
+                },
+                fields);
         }
         if constexpr (requires { row.OnAfterDeserialize(); }) {
             row.OnAfterDeserialize();
@@ -143,7 +163,8 @@ std::vector<Row> ConvertRows(const msgpack::object& array) {
 
 size_t DecodeWithMsgpackCxx(const std::vector<uint8_t>& file) {
     size_t headerSize = 0;
-    msgpack::object_handle header = msgpack::unpack(reinterpret_cast<const char*>(file.data()), file.size(), headerSize);
+    msgpack::object_handle header =
+        msgpack::unpack(reinterpret_cast<const char*>(file.data()), file.size(), headerSize);
     std::map<std::string, std::pair<int64_t, int64_t>> bounds;
     const msgpack::object& map = header.get();
     for (uint32_t i = 0; i < map.via.map.size; ++i) {
@@ -159,7 +180,8 @@ size_t DecodeWithMsgpackCxx(const std::vector<uint8_t>& file) {
         // Both paths share one LZ4 decompressor; the comparison is of the MessagePack decoding.
         std::optional<std::vector<uint8_t>> plain = engine::serial::Lz4::TryReadCompressed(reader);
         std::span<const uint8_t> bytes = plain ? std::span<const uint8_t>(*plain) : segment;
-        msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        msgpack::object_handle handle =
+            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         std::vector<typename Table::Row> decoded = ConvertRows<typename Table::Row>(handle.get());
         rows += decoded.size();
         benchmark::DoNotOptimize(decoded.data());

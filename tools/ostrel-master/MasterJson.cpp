@@ -11,15 +11,13 @@
 namespace ostrel {
 namespace {
 
-template <class Row>
-std::vector<std::string_view> FieldNames() {
+template <class Row> std::vector<std::string_view> FieldNames() {
     std::vector<std::string_view> names;
     std::apply([&](const auto&... field) { (names.push_back(field.name), ...); }, Row::SerialFields());
     return names;
 }
 
-template <class Row>
-Row RowFromJson(std::string_view table, size_t index, const nlohmann::json& value) {
+template <class Row> Row RowFromJson(std::string_view table, size_t index, const nlohmann::json& value) {
     std::string where = "table \"" + std::string(table) + "\" row " + std::to_string(index);
     if (!value.is_object()) {
         throw MasterJsonError(where + ": a row must be an object");
@@ -40,8 +38,7 @@ Row RowFromJson(std::string_view table, size_t index, const nlohmann::json& valu
     }
 }
 
-template <class Table>
-nlohmann::ordered_json TableToJson(const Table& table) {
+template <class Table> nlohmann::ordered_json TableToJson(const Table& table) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const auto& row : table.All()) {
         rows.push_back(nlohmann::ordered_json::from_msgpack(

@@ -31,8 +31,7 @@ public:
     // Throws std::logic_error when the table was appended already, and passes on encoding
     // errors; either way the builder keeps what it held.
     template <std::ranges::input_range Range>
-        requires MasterRow<std::ranges::range_value_t<Range>>
-    DatabaseBuilder& Append(const Range& rows) {
+    requires MasterRow<std::ranges::range_value_t<Range>> DatabaseBuilder& Append(const Range& rows) {
         using Row = std::ranges::range_value_t<Range>;
         using Table = TableForRow<Row>;
         RequireNew(Table::Name, Row::TypeName);
@@ -49,8 +48,7 @@ public:
     void WriteToStream(std::ostream& stream) const;
 
 private:
-    template <class Row>
-    std::vector<uint8_t> EncodeRows(const std::vector<const Row*>& rows) const;
+    template <class Row> std::vector<uint8_t> EncodeRows(const std::vector<const Row*>& rows) const;
 
     void RequireNew(std::string_view tableName, std::string_view recordType) const;
     void AddSegment(std::string_view tableName, const std::vector<uint8_t>& segment);

@@ -21,8 +21,7 @@ public:
     std::shared_ptr<const MemoryDatabase> Build() const { return _memory; }
 
     // The table's rows become exactly the given rows.
-    template <MasterRow Row>
-    void ReplaceAll(const std::vector<Row>& rows) {
+    template <MasterRow Row> void ReplaceAll(const std::vector<Row>& rows) {
         using Table = TableForRow<Row>;
         std::vector<const Row*> resulting;
         resulting.reserve(rows.size());
@@ -34,8 +33,7 @@ public:
 
     // Each given row replaces the row with its primary key, or joins the table. Given rows
     // must carry distinct keys: std::invalid_argument otherwise, with nothing installed.
-    template <MasterRow Row>
-    void Diff(const std::vector<Row>& rows);
+    template <MasterRow Row> void Diff(const std::vector<Row>& rows);
 
     void RemoveMasterBackground(std::span<const int32_t> keys) { Remove<MasterBackgroundTable>(keys); }
     void RemoveMasterBgm(std::span<const int32_t> keys) { Remove<MasterBgmTable>(keys); }
@@ -47,7 +45,9 @@ public:
     void RemoveMasterCharacterIntroduction(std::span<const int32_t> keys) {
         Remove<MasterCharacterIntroductionTable>(keys);
     }
-    void RemoveMasterDictionaryWord(std::span<const int32_t> keys) { Remove<MasterDictionaryWordTable>(keys); }
+    void RemoveMasterDictionaryWord(std::span<const int32_t> keys) {
+        Remove<MasterDictionaryWordTable>(keys);
+    }
     void RemoveMasterSe(std::span<const int32_t> keys) { Remove<MasterSeTable>(keys); }
     void RemoveMasterStill(std::span<const int32_t> keys) { Remove<MasterStillTable>(keys); }
     void RemoveMasterStory(std::span<const int32_t> keys) { Remove<MasterStoryTable>(keys); }
@@ -64,11 +64,9 @@ public:
     void RemoveMasterTalkSelection(std::span<const int32_t> keys) { Remove<MasterTalkSelectionTable>(keys); }
 
 private:
-    template <class Table>
-    void Remove(std::span<const typename Table::PrimaryKey> keys);
+    template <class Table> void Remove(std::span<const typename Table::PrimaryKey> keys);
 
-    template <class Table>
-    void Rebuild(const std::vector<const typename Table::Row*>& rows) {
+    template <class Table> void Rebuild(const std::vector<const typename Table::Row*>& rows) {
         std::vector<typename Table::Row> sorted;
         sorted.reserve(rows.size());
         for (const auto* row : OrderByPrimaryKey<Table>(rows)) {
@@ -80,8 +78,7 @@ private:
     std::shared_ptr<const MemoryDatabase> _memory;
 };
 
-template <class Table>
-void ImmutableBuilder::Remove(std::span<const typename Table::PrimaryKey> keys) {
+template <class Table> void ImmutableBuilder::Remove(std::span<const typename Table::PrimaryKey> keys) {
     const Table& current = _memory->Get<Table>();
     const auto& rows = current.Rows();
     std::vector<bool> removed(rows.size(), false);
@@ -100,8 +97,7 @@ void ImmutableBuilder::Remove(std::span<const typename Table::PrimaryKey> keys) 
     Rebuild<Table>(resulting);
 }
 
-template <MasterRow Row>
-void ImmutableBuilder::Diff(const std::vector<Row>& rows) {
+template <MasterRow Row> void ImmutableBuilder::Diff(const std::vector<Row>& rows) {
     using Table = TableForRow<Row>;
     using Key = typename Table::PrimaryKey;
     std::vector<Key> keys;
@@ -111,8 +107,9 @@ void ImmutableBuilder::Diff(const std::vector<Row>& rows) {
     }
     auto less = [](const Key& a, const Key& b) { return KeyTraits<Key>::Compare(a, b) < 0; };
     std::sort(keys.begin(), keys.end(), less);
-    auto duplicate = std::adjacent_find(keys.begin(), keys.end(),
-                                        [](const Key& a, const Key& b) { return KeyTraits<Key>::Compare(a, b) == 0; });
+    auto duplicate = std::adjacent_find(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return KeyTraits<Key>::Compare(a, b) == 0;
+    });
     if (duplicate != keys.end()) {
         throw std::invalid_argument("Diff of " + std::string(Row::TypeName) +
                                     " is given two rows with the key " + KeyTraits<Key>::ToText(*duplicate));

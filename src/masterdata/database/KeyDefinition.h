@@ -17,18 +17,15 @@ using StoryDictionaryWordKey = std::pair<int32_t, int32_t>;
 
 enum class KeyOrder { Numeric, OrdinalText, Pair };
 
-template <class Key>
-struct KeyTraits;
+template <class Key> struct KeyTraits;
 
-template <>
-struct KeyTraits<int32_t> {
+template <> struct KeyTraits<int32_t> {
     static constexpr KeyOrder Order = KeyOrder::Numeric;
     static int Compare(int32_t a, int32_t b) { return (a > b) - (a < b); }
     static std::string ToText(int32_t key) { return std::to_string(key); }
 };
 
-template <>
-struct KeyTraits<TextKey> {
+template <> struct KeyTraits<TextKey> {
     static constexpr KeyOrder Order = KeyOrder::OrdinalText;
     static int Compare(const TextKey& a, const TextKey& b);
     // True when the text holds no byte from 0xEE up. Among such texts UTF-8 byte order is
@@ -39,8 +36,7 @@ struct KeyTraits<TextKey> {
     static std::string ToText(const TextKey& key) { return key ? std::string(*key) : std::string(); }
 };
 
-template <>
-struct KeyTraits<StoryDictionaryWordKey> {
+template <> struct KeyTraits<StoryDictionaryWordKey> {
     static constexpr KeyOrder Order = KeyOrder::Pair;
     static int Compare(const StoryDictionaryWordKey& a, const StoryDictionaryWordKey& b) {
         int first = KeyTraits<int32_t>::Compare(a.first, b.first);
@@ -53,8 +49,7 @@ struct KeyTraits<StoryDictionaryWordKey> {
 
 // One key of a table: its name, how to read it from a row, whether it is unique, and the
 // record properties it is made of (two for the pair key).
-template <class RowType, class KeyType>
-struct KeyDefinition {
+template <class RowType, class KeyType> struct KeyDefinition {
     using Row = RowType;
     using Key = KeyType;
 

@@ -28,15 +28,13 @@ namespace ostrel {
 // The rows are kept in the order given (the file stores them by primary key); each
 // secondary key gets a stably sorted copy of the row references, so rows with equal keys
 // stay in primary-key order.
-template <class Schema>
-class MasterTable : public MasterTableBase {
+template <class Schema> class MasterTable : public MasterTableBase {
     using KeyTuple = std::remove_cvref_t<decltype(Schema::Keys)>;
 
 public:
     using Row = typename Schema::Row;
     static constexpr size_t KeyCount = std::tuple_size_v<KeyTuple>;
-    template <size_t K>
-    using KeyOf = typename std::tuple_element_t<K, KeyTuple>::Key;
+    template <size_t K> using KeyOf = typename std::tuple_element_t<K, KeyTuple>::Key;
     using PrimaryKey = KeyOf<0>;
 
     static constexpr std::string_view Name = Schema::TableName;
@@ -62,9 +60,9 @@ public:
         std::apply(
             [&](const auto&... key) {
                 size_t number = 0;
-                (meta.indexes.push_back(MetaIndex{PropertiesOf(key), number++ == 0, key.unique,
-                                                  KeyTraits<typename std::remove_cvref_t<
-                                                      decltype(key)>::Key>::Order}),
+                (meta.indexes.push_back(
+                     MetaIndex{PropertiesOf(key), number++ == 0, key.unique,
+                               KeyTraits<typename std::remove_cvref_t<decltype(key)>::Key>::Order}),
                  ...);
             },
             Schema::Keys);
@@ -78,8 +76,7 @@ public:
     std::shared_ptr<const Row> Share(const Row& row) const { return {_data, &row}; }
 
 protected:
-    template <size_t K>
-    const Row& FindUnique(const KeyOf<K>& key) const {
+    template <size_t K> const Row& FindUnique(const KeyOf<K>& key) const {
         std::ptrdiff_t position = ExactPosition<K>(key);
         if (position < 0) {
             ThrowKeyNotFound<K>(key);
@@ -87,16 +84,14 @@ protected:
         return *RowAt<K>(position);
     }
 
-    template <size_t K>
-    bool TryFindUnique(const KeyOf<K>& key, const Row*& result) const {
+    template <size_t K> bool TryFindUnique(const KeyOf<K>& key, const Row*& result) const {
         std::ptrdiff_t position = ExactPosition<K>(key);
         result = position < 0 ? nullptr : RowAt<K>(position);
         return result != nullptr;
     }
 
     // The row with the key, else the nearest below (selectLower) or above; nullptr when none.
-    template <size_t K>
-    const Row* FindClosestUnique(const KeyOf<K>& key, bool selectLower) const {
+    template <size_t K> const Row* FindClosestUnique(const KeyOf<K>& key, bool selectLower) const {
         Nearest nearest = NearestPosition<K>(key);
         std::ptrdiff_t position = nearest.found ? nearest.lo : (selectLower ? nearest.lo : nearest.hi);
         if (position < 0 || position >= Size()) {
@@ -114,14 +109,12 @@ protected:
         return View<K>(first, last, ascendant);
     }
 
-    template <size_t K>
-    RangeView<Row> FindMany(const KeyOf<K>& key) const {
+    template <size_t K> RangeView<Row> FindMany(const KeyOf<K>& key) const {
         return View<K>(LowerBound<K>(key), UpperBound<K>(key) - 1, true);
     }
 
     // Every row of the nearest existing key: the key itself, else the one below or above.
-    template <size_t K>
-    RangeView<Row> FindClosestMany(const KeyOf<K>& key, bool selectLower) const {
+    template <size_t K> RangeView<Row> FindClosestMany(const KeyOf<K>& key, bool selectLower) const {
         const Row* nearest = FindClosestUnique<K>(key, selectLower);
         if (nearest == nullptr) {
             return {};
@@ -137,10 +130,7 @@ protected:
         return View<K>(LowerBound<K>(min), UpperBound<K>(max) - 1, ascendant);
     }
 
-    template <size_t K>
-    RangeView<Row> SortBy() const {
-        return Whole<K>(true);
-    }
+    template <size_t K> RangeView<Row> SortBy() const { return Whole<K>(true); }
 
 private:
     struct Data {
@@ -181,8 +171,9 @@ private:
             for (const Row& row : data->rows) {
                 ids.push_back(PrimaryKeySelector(row));
             }
-            bool strictlyAscending =
-                std::adjacent_find(ids.begin(), ids.end(), [](int32_t a, int32_t b) { return a >= b; }) == ids.end();
+            bool strictlyAscending = std::adjacent_find(ids.begin(), ids.end(), [](int32_t a, int32_t b) {
+                                         return a >= b;
+                                     }) == ids.end();
             if (strictlyAscending && !ids.empty()) {
                 BuildIdSlots(*data);
             }
@@ -213,13 +204,11 @@ private:
         }
     }
 
-    template <size_t... K>
-    static void BuildSecondary(Data& data, std::index_sequence<K...>) {
+    template <size_t... K> static void BuildSecondary(Data& data, std::index_sequence<K...>) {
         ((K == 0 ? void() : SortIndex<K>(data)), ...);
     }
 
-    template <size_t K>
-    static void SortIndex(Data& data) {
+    template <size_t K> static void SortIndex(Data& data) {
         using Key = KeyOf<K>;
         constexpr auto select = std::get<K>(Schema::Keys).select;
         std::vector<std::pair<Key, const Row*>> keyed;
@@ -244,8 +233,7 @@ private:
 
     // Stable, so rows with equal keys stay in primary-key order. Keys often arrive in order
     // already, which one pass detects.
-    template <class Key>
-    static void SortKeyed(std::vector<std::pair<Key, const Row*>>& keyed) {
+    template <class Key> static void SortKeyed(std::vector<std::pair<Key, const Row*>>& keyed) {
         if constexpr (std::is_same_v<Key, TextKey>) {
             // The texts copied side by side: comparisons then read a compact block instead of
             // rows scattered over the table. The keys view that copy, so once sorted only the
@@ -271,10 +259,14 @@ private:
             if (byteOrder) {
                 SortKeyedBy(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
             } else {
-                SortKeyedBy(keyed, [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
+                SortKeyedBy(keyed, [](const auto& a, const auto& b) {
+                    return KeyTraits<Key>::Compare(a.first, b.first) < 0;
+                });
             }
         } else {
-            SortKeyedBy(keyed, [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
+            SortKeyedBy(keyed, [](const auto& a, const auto& b) {
+                return KeyTraits<Key>::Compare(a.first, b.first) < 0;
+            });
         }
     }
 
@@ -287,21 +279,16 @@ private:
 
     std::ptrdiff_t Size() const { return static_cast<std::ptrdiff_t>(_data->rows.size()); }
 
-    template <size_t K>
-    const Row* const* Index() const {
-        return _data->indexes[K].data();
-    }
+    template <size_t K> const Row* const* Index() const { return _data->indexes[K].data(); }
 
     // Out of line, so the look-up itself stays small enough to inline.
-    template <size_t K>
-    [[noreturn, gnu::noinline]] static void ThrowKeyNotFound(const KeyOf<K>& key) {
+    template <size_t K> [[noreturn, gnu::noinline]] static void ThrowKeyNotFound(const KeyOf<K>& key) {
         throw KeyNotFoundError("DataType: " + std::string(Row::TypeName) +
                                ", Key: " + KeyTraits<KeyOf<K>>::ToText(key));
     }
 
     // The primary order is the row array itself, one indirection fewer than its index.
-    template <size_t K>
-    const Row* RowAt(std::ptrdiff_t position) const {
+    template <size_t K> const Row* RowAt(std::ptrdiff_t position) const {
         if constexpr (K == 0) {
             return _data->rows.data() + position;
         } else {
@@ -309,8 +296,7 @@ private:
         }
     }
 
-    template <size_t K>
-    KeyOf<K> KeyAt(std::ptrdiff_t position) const {
+    template <size_t K> KeyOf<K> KeyAt(std::ptrdiff_t position) const {
         if constexpr (std::is_same_v<KeyOf<K>, int32_t>) {
             return _data->intKeys[K][position];
         } else {
@@ -320,8 +306,7 @@ private:
 
     // The classic probe: with duplicate keys, the first equal row it meets wins, and the
     // nearest and range searches settle on that same row.
-    template <size_t K>
-    std::ptrdiff_t ExactPosition(const KeyOf<K>& key) const {
+    template <size_t K> std::ptrdiff_t ExactPosition(const KeyOf<K>& key) const {
         if constexpr (K == 0 && HasIntegerPrimaryKey) {
             if (!_data->idSlots.empty()) {
                 return HashedIdPosition(key);
@@ -354,8 +339,7 @@ private:
         }
     }
 
-    template <size_t K>
-    Nearest NearestPosition(const KeyOf<K>& key) const {
+    template <size_t K> Nearest NearestPosition(const KeyOf<K>& key) const {
         std::ptrdiff_t lo = -1;
         std::ptrdiff_t hi = Size();
         while (hi - lo >= 2) {
@@ -374,8 +358,7 @@ private:
     }
 
     // First position whose key is not below key.
-    template <size_t K>
-    std::ptrdiff_t LowerBound(const KeyOf<K>& key) const {
+    template <size_t K> std::ptrdiff_t LowerBound(const KeyOf<K>& key) const {
         std::ptrdiff_t lo = 0;
         std::ptrdiff_t hi = Size();
         while (lo < hi) {
@@ -390,8 +373,7 @@ private:
     }
 
     // First position whose key is above key.
-    template <size_t K>
-    std::ptrdiff_t UpperBound(const KeyOf<K>& key) const {
+    template <size_t K> std::ptrdiff_t UpperBound(const KeyOf<K>& key) const {
         std::ptrdiff_t lo = 0;
         std::ptrdiff_t hi = Size();
         while (lo < hi) {
@@ -405,26 +387,22 @@ private:
         return lo;
     }
 
-    template <size_t K>
-    RangeView<Row> View(std::ptrdiff_t first, std::ptrdiff_t last, bool ascending) const {
+    template <size_t K> RangeView<Row> View(std::ptrdiff_t first, std::ptrdiff_t last, bool ascending) const {
         if (first > last) {
             return {};
         }
         return RangeView<Row>(_data, Index<K>(), first, last, ascending);
     }
 
-    template <size_t K>
-    RangeView<Row> Whole(bool ascending) const {
+    template <size_t K> RangeView<Row> Whole(bool ascending) const {
         return View<K>(0, Size() - 1, ascending);
     }
 
-    template <size_t... K>
-    void ValidateKeys(ValidationResult& result, std::index_sequence<K...>) const {
+    template <size_t... K> void ValidateKeys(ValidationResult& result, std::index_sequence<K...>) const {
         ((std::get<K>(Schema::Keys).unique ? ValidateKey<K>(result) : void()), ...);
     }
 
-    template <size_t K>
-    void ValidateKey(ValidationResult& result) const {
+    template <size_t K> void ValidateKey(ValidationResult& result) const {
         using Key = KeyOf<K>;
         auto less = [](const Key& a, const Key& b) { return KeyTraits<Key>::Compare(a, b) < 0; };
         std::set<Key, decltype(less)> seen(less);
@@ -439,8 +417,7 @@ private:
         }
     }
 
-    template <class Definition>
-    static std::vector<std::string_view> PropertiesOf(const Definition& key) {
+    template <class Definition> static std::vector<std::string_view> PropertiesOf(const Definition& key) {
         std::vector<std::string_view> properties;
         for (std::string_view property : key.properties) {
             if (!property.empty()) {

@@ -12,18 +12,15 @@ namespace ostrel {
 // The formatters of the fifteen row arrays, chosen at compile time. Every other type is not
 // served here and falls through to the serializer's own formatters.
 class MasterTableResolver {
-    template <class T>
-    struct RowArray : std::false_type {};
-    template <MasterRow Row>
-    struct RowArray<std::vector<Row>> : std::true_type {};
+    template <class T> struct RowArray : std::false_type {};
+    template <MasterRow Row> struct RowArray<std::vector<Row>> : std::true_type {};
 
 public:
-    template <class T>
-    static constexpr bool Serves = RowArray<T>::value;
+    template <class T> static constexpr bool Serves = RowArray<T>::value;
 
     // An array header and each row through the record's formatter.
     template <class T>
-        requires Serves<T>
+    requires Serves<T>
     using FormatterOf = engine::serial::Formatter<T>;
 };
 

@@ -30,8 +30,8 @@ int64_t ReadBound(engine::serial::Reader& reader, const std::string& name, const
     size_t at = reader.Offset();
     int32_t value = reader.ReadInt32();
     if (value < 0) {
-        throw MasterDatabaseError("Master data header: table \"" + name + "\" has a negative " +
-                                  what + " at offset " + std::to_string(at));
+        throw MasterDatabaseError("Master data header: table \"" + name + "\" has a negative " + what +
+                                  " at offset " + std::to_string(at));
     }
     return value;
 }
@@ -46,8 +46,7 @@ Header ReadHeader(engine::serial::Reader& reader) {
         if (elements != 2) {
             throw MasterDatabaseError("Master data header: table \"" + name + "\" has " +
                                       std::to_string(elements) +
-                                      " bounds instead of [offset, length] at offset " +
-                                      std::to_string(at));
+                                      " bounds instead of [offset, length] at offset " + std::to_string(at));
         }
         Segment segment{};
         segment.offset = ReadBound(reader, name, "offset");
@@ -72,9 +71,8 @@ std::shared_ptr<const Table> ReadTable(const Header& header, std::span<const uin
     int64_t size = static_cast<int64_t>(body.size());
     if (segment.offset > size || segment.length > size - segment.offset) {
         throw MasterDatabaseError("Master data table \"" + entry->first + "\": segment [" +
-                                  std::to_string(segment.offset) + ", +" +
-                                  std::to_string(segment.length) + ") lies outside the body of " +
-                                  std::to_string(size) + " bytes");
+                                  std::to_string(segment.offset) + ", +" + std::to_string(segment.length) +
+                                  ") lies outside the body of " + std::to_string(size) + " bytes");
     }
     auto bytes = body.subspan(static_cast<size_t>(segment.offset), static_cast<size_t>(segment.length));
     engine::serial::Reader reader(bytes);
@@ -119,17 +117,16 @@ MemoryDatabase::MemoryDatabase(
     std::shared_ptr<const ostrel::MasterTalkSelectionTable> talkSelection)
     : MemoryDatabase(TableTuple(std::move(background), std::move(bgm), std::move(chapter),
                                 std::move(character), std::move(characterAssetSetting),
-                                std::move(characterIntroduction), std::move(dictionaryWord),
-                                std::move(se), std::move(still), std::move(story),
-                                std::move(storyDictionaryWordRelation), std::move(storyFieldAnimation),
-                                std::move(storyParticleEffect), std::move(subChapter),
-                                std::move(talkSelection))) {}
+                                std::move(characterIntroduction), std::move(dictionaryWord), std::move(se),
+                                std::move(still), std::move(story), std::move(storyDictionaryWordRelation),
+                                std::move(storyFieldAnimation), std::move(storyParticleEffect),
+                                std::move(subChapter), std::move(talkSelection))) {}
 
 MemoryDatabase::MemoryDatabase(TableTuple tables) : _tables(std::move(tables)) {
     MasterTableList::ForEach([&]<class Table>() {
         if (!std::get<std::shared_ptr<const Table>>(_tables)) {
-            throw std::invalid_argument("MemoryDatabase needs every table; " +
-                                        std::string(Table::Name) + " is missing");
+            throw std::invalid_argument("MemoryDatabase needs every table; " + std::string(Table::Name) +
+                                        " is missing");
         }
     });
 }

@@ -27,26 +27,31 @@ public:
     // are not referenced afterwards.
     explicit MemoryDatabase(std::span<const uint8_t> bytes);
 
-    MemoryDatabase(std::shared_ptr<const ostrel::MasterBackgroundTable> background,
-                   std::shared_ptr<const ostrel::MasterBgmTable> bgm,
-                   std::shared_ptr<const ostrel::MasterChapterTable> chapter,
-                   std::shared_ptr<const ostrel::MasterCharacterTable> character,
-                   std::shared_ptr<const ostrel::MasterCharacterAssetSettingTable> characterAssetSetting,
-                   std::shared_ptr<const ostrel::MasterCharacterIntroductionTable> characterIntroduction,
-                   std::shared_ptr<const ostrel::MasterDictionaryWordTable> dictionaryWord,
-                   std::shared_ptr<const ostrel::MasterSeTable> se,
-                   std::shared_ptr<const ostrel::MasterStillTable> still,
-                   std::shared_ptr<const ostrel::MasterStoryTable> story,
-                   std::shared_ptr<const ostrel::MasterStoryDictionaryWordRelationTable> storyDictionaryWordRelation,
-                   std::shared_ptr<const ostrel::MasterStoryFieldAnimationTable> storyFieldAnimation,
-                   std::shared_ptr<const ostrel::MasterStoryParticleEffectTable> storyParticleEffect,
-                   std::shared_ptr<const ostrel::MasterSubChapterTable> subChapter,
-                   std::shared_ptr<const ostrel::MasterTalkSelectionTable> talkSelection);
+    MemoryDatabase(
+        std::shared_ptr<const ostrel::MasterBackgroundTable> background,
+        std::shared_ptr<const ostrel::MasterBgmTable> bgm,
+        std::shared_ptr<const ostrel::MasterChapterTable> chapter,
+        std::shared_ptr<const ostrel::MasterCharacterTable> character,
+        std::shared_ptr<const ostrel::MasterCharacterAssetSettingTable> characterAssetSetting,
+        std::shared_ptr<const ostrel::MasterCharacterIntroductionTable> characterIntroduction,
+        std::shared_ptr<const ostrel::MasterDictionaryWordTable> dictionaryWord,
+        std::shared_ptr<const ostrel::MasterSeTable> se,
+        std::shared_ptr<const ostrel::MasterStillTable> still,
+        std::shared_ptr<const ostrel::MasterStoryTable> story,
+        std::shared_ptr<const ostrel::MasterStoryDictionaryWordRelationTable> storyDictionaryWordRelation,
+        std::shared_ptr<const ostrel::MasterStoryFieldAnimationTable> storyFieldAnimation,
+        std::shared_ptr<const ostrel::MasterStoryParticleEffectTable> storyParticleEffect,
+        std::shared_ptr<const ostrel::MasterSubChapterTable> subChapter,
+        std::shared_ptr<const ostrel::MasterTalkSelectionTable> talkSelection);
 
-    const ostrel::MasterBackgroundTable& MasterBackgroundTable() const { return Get<ostrel::MasterBackgroundTable>(); }
+    const ostrel::MasterBackgroundTable& MasterBackgroundTable() const {
+        return Get<ostrel::MasterBackgroundTable>();
+    }
     const ostrel::MasterBgmTable& MasterBgmTable() const { return Get<ostrel::MasterBgmTable>(); }
     const ostrel::MasterChapterTable& MasterChapterTable() const { return Get<ostrel::MasterChapterTable>(); }
-    const ostrel::MasterCharacterTable& MasterCharacterTable() const { return Get<ostrel::MasterCharacterTable>(); }
+    const ostrel::MasterCharacterTable& MasterCharacterTable() const {
+        return Get<ostrel::MasterCharacterTable>();
+    }
     const ostrel::MasterCharacterAssetSettingTable& MasterCharacterAssetSettingTable() const {
         return Get<ostrel::MasterCharacterAssetSettingTable>();
     }
@@ -68,18 +73,18 @@ public:
     const ostrel::MasterStoryParticleEffectTable& MasterStoryParticleEffectTable() const {
         return Get<ostrel::MasterStoryParticleEffectTable>();
     }
-    const ostrel::MasterSubChapterTable& MasterSubChapterTable() const { return Get<ostrel::MasterSubChapterTable>(); }
+    const ostrel::MasterSubChapterTable& MasterSubChapterTable() const {
+        return Get<ostrel::MasterSubChapterTable>();
+    }
     const ostrel::MasterTalkSelectionTable& MasterTalkSelectionTable() const {
         return Get<ostrel::MasterTalkSelectionTable>();
     }
 
-    template <class Table>
-    const Table& Get() const {
+    template <class Table> const Table& Get() const {
         return *std::get<std::shared_ptr<const Table>>(_tables);
     }
     // The shared handle, for holders that must keep a table beyond this database.
-    template <class Table>
-    const std::shared_ptr<const Table>& Share() const {
+    template <class Table> const std::shared_ptr<const Table>& Share() const {
         return std::get<std::shared_ptr<const Table>>(_tables);
     }
 
@@ -98,10 +103,8 @@ public:
 private:
     friend class ImmutableBuilder;
 
-    template <class List>
-    struct TupleOf;
-    template <class... Tables>
-    struct TupleOf<MasterTableTypes<Tables...>> {
+    template <class List> struct TupleOf;
+    template <class... Tables> struct TupleOf<MasterTableTypes<Tables...>> {
         using type = std::tuple<std::shared_ptr<const Tables>...>;
     };
     using TableTuple = typename TupleOf<MasterTableList>::type;

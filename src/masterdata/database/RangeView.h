@@ -11,8 +11,7 @@ namespace ostrel {
 
 // A read-only window [first, last] on one of a table's ordered arrays, in either direction.
 // It shares the table's arrays, so it stays valid for as long as it is held.
-template <class Row>
-class RangeView {
+template <class Row> class RangeView {
 public:
     // Walks the array itself, so it does not depend on the view object it came from.
     class Iterator {
@@ -30,12 +29,32 @@ public:
         const Row& operator*() const { return *_rows[_index]; }
         const Row* operator->() const { return _rows[_index]; }
         const Row& operator[](std::ptrdiff_t offset) const { return *_rows[_index + offset * _step]; }
-        Iterator& operator++() { _index += _step; return *this; }
-        Iterator operator++(int) { Iterator old = *this; _index += _step; return old; }
-        Iterator& operator--() { _index -= _step; return *this; }
-        Iterator operator--(int) { Iterator old = *this; _index -= _step; return old; }
-        Iterator& operator+=(std::ptrdiff_t offset) { _index += offset * _step; return *this; }
-        Iterator& operator-=(std::ptrdiff_t offset) { _index -= offset * _step; return *this; }
+        Iterator& operator++() {
+            _index += _step;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            _index += _step;
+            return old;
+        }
+        Iterator& operator--() {
+            _index -= _step;
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator old = *this;
+            _index -= _step;
+            return old;
+        }
+        Iterator& operator+=(std::ptrdiff_t offset) {
+            _index += offset * _step;
+            return *this;
+        }
+        Iterator& operator-=(std::ptrdiff_t offset) {
+            _index -= offset * _step;
+            return *this;
+        }
         friend Iterator operator+(Iterator it, std::ptrdiff_t offset) { return it += offset; }
         friend Iterator operator+(std::ptrdiff_t offset, Iterator it) { return it += offset; }
         friend Iterator operator-(Iterator it, std::ptrdiff_t offset) { return it -= offset; }
@@ -64,8 +83,8 @@ public:
 
     const Row& operator[](std::ptrdiff_t position) const {
         if (position < 0 || static_cast<size_t>(position) >= Count()) {
-            throw std::out_of_range("RangeView position " + std::to_string(position) +
-                                    " outside a view of " + std::to_string(Count()) + " rows");
+            throw std::out_of_range("RangeView position " + std::to_string(position) + " outside a view of " +
+                                    std::to_string(Count()) + " rows");
         }
         return UncheckedAt(position);
     }
@@ -78,7 +97,8 @@ public:
         return Empty() ? Iterator() : Iterator(_rows, _ascending ? _first : _last, _ascending ? 1 : -1);
     }
     Iterator end() const {
-        return Empty() ? Iterator() : Iterator(_rows, _ascending ? _last + 1 : _first - 1, _ascending ? 1 : -1);
+        return Empty() ? Iterator()
+                       : Iterator(_rows, _ascending ? _last + 1 : _first - 1, _ascending ? 1 : -1);
     }
 
     // Writes the rows in view order into destination from index on.

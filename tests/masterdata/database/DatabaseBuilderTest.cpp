@@ -52,12 +52,11 @@ TEST(DatabaseBuilderTest, OneRowBgmTableGoldenBytes) {
     DatabaseBuilder builder;
     builder.Append(std::vector<MasterBgm>{{1, "a", std::nullopt, "b", 0}});
     // 60 bytes of rows stay plain even with compression on.
-    EXPECT_EQ(builder.Build(),
-              FromHex("81 a3 62676d 92 00 3c"
-                      "91 85 a2 4964 01 a9 417373657443 6f6465 a1 61"
-                      "ae 496e74726f417373657450617468 c0"
-                      "ad 4c6f6f70417373657450617468 a1 62"
-                      "a8 46616465696e4d73 00"));
+    EXPECT_EQ(builder.Build(), FromHex("81 a3 62676d 92 00 3c"
+                                       "91 85 a2 4964 01 a9 417373657443 6f6465 a1 61"
+                                       "ae 496e74726f417373657450617468 c0"
+                                       "ad 4c6f6f70417373657450617468 a1 62"
+                                       "a8 46616465696e4d73 00"));
 }
 
 TEST(DatabaseBuilderTest, EmptyBuilderAndEmptyTable) {
@@ -119,7 +118,8 @@ TEST(DatabaseBuilderTest, SegmentsAreCompressedFromSixtyFourBytesAndOffsetsCount
     EXPECT_EQ(static_cast<size_t>(header[2].offset + header[2].length), file.size() - headerSize);
 
     auto segment = [&](const HeaderEntry& entry) {
-        return engine::serial::Reader(file.data() + headerSize + entry.offset, static_cast<size_t>(entry.length));
+        return engine::serial::Reader(file.data() + headerSize + entry.offset,
+                                      static_cast<size_t>(entry.length));
     };
     EXPECT_EQ(segment(header[0]).NextType(), engine::serial::MessagePackType::Array);
     engine::serial::Reader compressed = segment(header[1]);
@@ -138,8 +138,9 @@ TEST(DatabaseBuilderTest, PlainSegmentsReadByAnIndependentDecoder) {
     EXPECT_EQ(header[14].name, "talk_selection");
     const HeaderEntry& story = header[9];
     ASSERT_EQ(story.name, "story");
-    msgpack::object_handle rows = msgpack::unpack(
-        reinterpret_cast<const char*>(file.data() + headerSize + story.offset), static_cast<size_t>(story.length));
+    msgpack::object_handle rows =
+        msgpack::unpack(reinterpret_cast<const char*>(file.data() + headerSize + story.offset),
+                        static_cast<size_t>(story.length));
     const msgpack::object& array = rows.get();
     ASSERT_EQ(array.type, msgpack::type::ARRAY);
     ASSERT_EQ(array.via.array.size, 3u);

@@ -23,8 +23,7 @@ protected:
     ImmutableBuilder builder = original->ToImmutableBuilder();
 
     // Every table but Edited is the very object of the original database.
-    template <class Edited>
-    void ExpectOthersShared(const MemoryDatabase& edited) {
+    template <class Edited> void ExpectOthersShared(const MemoryDatabase& edited) {
         MasterTableList::ForEach([&]<class Table>() {
             if constexpr (!std::is_same_v<Table, Edited>) {
                 EXPECT_EQ(edited.Share<Table>(), original->Share<Table>()) << Table::Name;
@@ -43,7 +42,8 @@ TEST_F(ImmutableBuilderTest, BuildBeforeAnyEditIsTheGivenDatabase) {
 }
 
 TEST_F(ImmutableBuilderTest, ReplaceAllSortsAndSharesTheOtherTables) {
-    builder.ReplaceAll(std::vector<MasterBgm>{{9, "z", std::nullopt, "l", 0}, {4, "y", std::nullopt, "l", 0}});
+    builder.ReplaceAll(
+        std::vector<MasterBgm>{{9, "z", std::nullopt, "l", 0}, {4, "y", std::nullopt, "l", 0}});
     auto edited = builder.Build();
     EXPECT_EQ(BgmIds(*edited), (std::vector<int32_t>{4, 9}));
     EXPECT_EQ(edited->MasterBgmTable().FindByAssetCode("z").Id(), 9);
@@ -65,7 +65,8 @@ TEST_F(ImmutableBuilderTest, EditsThatChangeNothingStillInstallANewDatabase) {
 }
 
 TEST_F(ImmutableBuilderTest, DiffAddsNewKeysInOrderAndReplacesExistingOnes) {
-    builder.Diff(std::vector<MasterBgm>{{2, "new", std::nullopt, "l", 0}, {3, "replaced", std::nullopt, "l", 0}});
+    builder.Diff(
+        std::vector<MasterBgm>{{2, "new", std::nullopt, "l", 0}, {3, "replaced", std::nullopt, "l", 0}});
     auto edited = builder.Build();
     EXPECT_EQ(BgmIds(*edited), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(edited->MasterBgmTable().FindById(3).AssetCode(), "replaced");

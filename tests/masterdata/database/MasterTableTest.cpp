@@ -21,7 +21,8 @@ public:
     const std::optional<std::string>& Code() const { return _code; }
     static constexpr auto SerialFields() {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &Item::_id), Field("Group", &Item::_group), Field("Code", &Item::_code)};
+        return std::tuple{Field("Id", &Item::_id), Field("Group", &Item::_group),
+                          Field("Code", &Item::_code)};
     }
 
 private:
@@ -34,10 +35,13 @@ struct ItemSchema {
     using Row = Item;
     static constexpr std::string_view TableName = "item";
     static constexpr std::string_view ClassName = "ItemTable";
-    static constexpr auto Keys = std::tuple{
-        KeyDefinition<Item, int32_t>("Id", [](const Item& r) { return r.Id(); }, Unique),
-        KeyDefinition<Item, int32_t>("Group", [](const Item& r) { return r.Group(); }, NonUnique),
-        KeyDefinition<Item, TextKey>("Code", [](const Item& r) { return TextKey(r.Code()); }, Unique)};
+    static constexpr auto Keys =
+        std::tuple{KeyDefinition<Item, int32_t>(
+                       "Id", [](const Item& r) { return r.Id(); }, Unique),
+                   KeyDefinition<Item, int32_t>(
+                       "Group", [](const Item& r) { return r.Group(); }, NonUnique),
+                   KeyDefinition<Item, TextKey>(
+                       "Code", [](const Item& r) { return TextKey(r.Code()); }, Unique)};
 };
 
 class ItemTable final : public MasterTable<ItemSchema> {
@@ -45,12 +49,16 @@ public:
     using MasterTable::MasterTable;
     const Item& FindById(int32_t key) const { return FindUnique<0>(key); }
     bool TryFindById(int32_t key, const Item*& result) const { return TryFindUnique<0>(key, result); }
-    const Item* FindClosestById(int32_t key, bool selectLower) const { return FindClosestUnique<0>(key, selectLower); }
+    const Item* FindClosestById(int32_t key, bool selectLower) const {
+        return FindClosestUnique<0>(key, selectLower);
+    }
     RangeView<Item> FindRangeById(int32_t min, int32_t max, bool ascendant = true) const {
         return FindRangeUnique<0>(min, max, ascendant);
     }
     RangeView<Item> FindByGroup(int32_t key) const { return FindMany<1>(key); }
-    RangeView<Item> FindClosestByGroup(int32_t key, bool selectLower) const { return FindClosestMany<1>(key, selectLower); }
+    RangeView<Item> FindClosestByGroup(int32_t key, bool selectLower) const {
+        return FindClosestMany<1>(key, selectLower);
+    }
     RangeView<Item> FindRangeByGroup(int32_t min, int32_t max, bool ascendant = true) const {
         return FindRangeMany<1>(min, max, ascendant);
     }
@@ -94,19 +102,34 @@ TEST(MasterTableTest, EmptyTableFindsNothingAndOnlyTheExactFormFails) {
 
 TEST(MasterTableTest, UniqueKeyNearestAndRange) {
     ItemTable table({{1, 0}, {3, 0}, {5, 0}});
-    struct Closest { int32_t key; bool selectLower; std::optional<int32_t> expected; };
-    for (const Closest& c : std::vector<Closest>{{4, true, 3}, {4, false, 5}, {3, false, 3},
-                                                 {3, true, 3}, {6, false, std::nullopt},
-                                                 {0, true, std::nullopt}, {6, true, 5}, {0, false, 1}}) {
+    struct Closest {
+        int32_t key;
+        bool selectLower;
+        std::optional<int32_t> expected;
+    };
+    for (const Closest& c : std::vector<Closest>{{4, true, 3},
+                                                 {4, false, 5},
+                                                 {3, false, 3},
+                                                 {3, true, 3},
+                                                 {6, false, std::nullopt},
+                                                 {0, true, std::nullopt},
+                                                 {6, true, 5},
+                                                 {0, false, 1}}) {
         EXPECT_EQ(IdOf(table.FindClosestById(c.key, c.selectLower)), c.expected)
             << c.key << " lower=" << c.selectLower;
     }
-    struct Range { int32_t min, max; bool ascendant; std::vector<int32_t> expected; };
-    for (const Range& r : std::vector<Range>{{2, 4, true, {3}}, {0, 10, false, {5, 3, 1}},
-                                             {4, 2, true, {}}, {6, 9, true, {}},
-                                             {1, 5, true, {1, 3, 5}}, {-5, 1, true, {1}}}) {
-        EXPECT_EQ(Ids(table.FindRangeById(r.min, r.max, r.ascendant)), r.expected)
-            << r.min << ".." << r.max;
+    struct Range {
+        int32_t min, max;
+        bool ascendant;
+        std::vector<int32_t> expected;
+    };
+    for (const Range& r : std::vector<Range>{{2, 4, true, {3}},
+                                             {0, 10, false, {5, 3, 1}},
+                                             {4, 2, true, {}},
+                                             {6, 9, true, {}},
+                                             {1, 5, true, {1, 3, 5}},
+                                             {-5, 1, true, {1}}}) {
+        EXPECT_EQ(Ids(table.FindRangeById(r.min, r.max, r.ascendant)), r.expected) << r.min << ".." << r.max;
     }
     EXPECT_EQ(table.FindById(5).Id(), 5);
     EXPECT_EQ(Ids(table.AllReverse()), (std::vector<int32_t>{5, 3, 1}));
@@ -115,7 +138,11 @@ TEST(MasterTableTest, UniqueKeyNearestAndRange) {
 TEST(MasterTableTest, NonUniqueKeyLookUps) {
     // Groups 1, 1, 2, 2, 2, 4, given out of group order so the index has to sort.
     ItemTable table({{10, 2}, {11, 1}, {12, 4}, {13, 2}, {14, 1}, {15, 2}});
-    struct Case { const char* what; RangeView<Item> view; std::vector<int32_t> expected; };
+    struct Case {
+        const char* what;
+        RangeView<Item> view;
+        std::vector<int32_t> expected;
+    };
     std::vector<Case> cases{
         {"find 2", table.FindByGroup(2), {10, 13, 15}},
         {"find 3", table.FindByGroup(3), {}},
@@ -140,8 +167,14 @@ TEST(MasterTableTest, NonUniqueKeyLookUps) {
 TEST(MasterTableTest, TextKeysOrderByUtf16CodeUnitsWithNoneFirst) {
     // U+1F600 is the surrogate pair D83D DE00, which orders before U+FF5E in UTF-16 although
     // its code point is higher; none orders before the empty text.
-    ItemTable table({{1, 0, "a01"}, {2, 0, "B01"}, {3, 0, "bg"}, {4, 0, "\uFF5E"},
-                     {5, 0, "\U0001F600"}, {6, 0, std::nullopt}, {7, 0, ""}, {8, 0, "a0"}});
+    ItemTable table({{1, 0, "a01"},
+                     {2, 0, "B01"},
+                     {3, 0, "bg"},
+                     {4, 0, "\uFF5E"},
+                     {5, 0, "\U0001F600"},
+                     {6, 0, std::nullopt},
+                     {7, 0, ""},
+                     {8, 0, "a0"}});
     EXPECT_EQ(Ids(table.SortByCode()), (std::vector<int32_t>{6, 7, 2, 8, 1, 3, 5, 4}));
     const Item* found = nullptr;
     EXPECT_FALSE(table.TryFindByCode("b01", found));

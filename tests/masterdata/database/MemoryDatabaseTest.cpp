@@ -79,7 +79,8 @@ std::vector<uint8_t> BlockArray(const std::vector<uint8_t>& plain) {
 
 TEST(MemoryDatabaseTest, EmptyHeaderGivesEmptyTables) {
     MemoryDatabase database(std::vector<uint8_t>{0x80});
-    MasterTableList::ForEach([&]<class Table>() { EXPECT_EQ(database.Get<Table>().Count(), 0u) << Table::Name; });
+    MasterTableList::ForEach(
+        [&]<class Table>() { EXPECT_EQ(database.Get<Table>().Count(), 0u) << Table::Name; });
     EXPECT_THROW(database.MasterStoryTable().FindById(1), KeyNotFoundError);
     const MasterBgm* bgm = nullptr;
     EXPECT_FALSE(database.MasterBgmTable().TryFindByAssetCode("bgm_title", bgm));
@@ -116,7 +117,8 @@ TEST(MemoryDatabaseTest, PlainOneBlockAndBlockArraySegmentsGiveEqualTables) {
     MemoryDatabase fromBlock(FileOf({{"story", oneBlock}}));
     MemoryDatabase fromBlockArray(FileOf({{"story", BlockArray(plain)}}));
     ASSERT_EQ(fromPlain.MasterStoryTable().Count(), 30u);
-    EXPECT_EQ(testing::EncodedRows(fromPlain.MasterStoryTable()), testing::EncodedRows(fromBlock.MasterStoryTable()));
+    EXPECT_EQ(testing::EncodedRows(fromPlain.MasterStoryTable()),
+              testing::EncodedRows(fromBlock.MasterStoryTable()));
     EXPECT_EQ(testing::EncodedRows(fromPlain.MasterStoryTable()),
               testing::EncodedRows(fromBlockArray.MasterStoryTable()));
     EXPECT_EQ(fromBlockArray.MasterStoryTable().FindBySheetName("sheet_17").Id(), 17);
@@ -128,13 +130,21 @@ TEST(MemoryDatabaseTest, FileWrittenByAnIndependentEncoderLoads) {
     msgpack::packer<msgpack::sbuffer> rowPacker(rows);
     rowPacker.pack_array(2);
     rowPacker.pack_map(3);
-    rowPacker.pack("LoopAssetPath"); rowPacker.pack("loop_a");
-    rowPacker.pack("Extra"); rowPacker.pack_map(1); rowPacker.pack("x"); rowPacker.pack_array(2);
-    rowPacker.pack(1); rowPacker.pack("y");
-    rowPacker.pack("Id"); rowPacker.pack(uint64_t{4});
+    rowPacker.pack("LoopAssetPath");
+    rowPacker.pack("loop_a");
+    rowPacker.pack("Extra");
+    rowPacker.pack_map(1);
+    rowPacker.pack("x");
+    rowPacker.pack_array(2);
+    rowPacker.pack(1);
+    rowPacker.pack("y");
+    rowPacker.pack("Id");
+    rowPacker.pack(uint64_t{4});
     rowPacker.pack_map(2);
-    rowPacker.pack("AssetCode"); rowPacker.pack("bgm_b");
-    rowPacker.pack("Id"); rowPacker.pack(int64_t{9});
+    rowPacker.pack("AssetCode");
+    rowPacker.pack("bgm_b");
+    rowPacker.pack("Id");
+    rowPacker.pack(int64_t{9});
 
     msgpack::sbuffer file;
     msgpack::packer<msgpack::sbuffer> packer(file);
@@ -213,11 +223,24 @@ TEST(MemoryDatabaseTest, MalformedFilesFail) {
     };
     std::vector<Case> cases{
         {"header is an array", Written([](Writer& w) { w.WriteArrayHeader(0); }), Fault::Format},
-        {"header cut short", Written([](Writer& w) { w.WriteMapHeader(2); w.WriteString("story"); }), Fault::Format},
+        {"header cut short", Written([](Writer& w) {
+             w.WriteMapHeader(2);
+             w.WriteString("story");
+         }),
+         Fault::Format},
         {"nil bounds", headerWith([](Writer& w) { w.WriteNil(); }), Fault::Format},
-        {"three bounds", headerWith([](Writer& w) { w.WriteArrayHeader(3); w.WriteInt(0); w.WriteInt(0); w.WriteInt(0); }),
+        {"three bounds", headerWith([](Writer& w) {
+             w.WriteArrayHeader(3);
+             w.WriteInt(0);
+             w.WriteInt(0);
+             w.WriteInt(0);
+         }),
          Fault::Layout},
-        {"text offset", headerWith([](Writer& w) { w.WriteArrayHeader(2); w.WriteString("0"); w.WriteInt(1); }),
+        {"text offset", headerWith([](Writer& w) {
+             w.WriteArrayHeader(2);
+             w.WriteString("0");
+             w.WriteInt(1);
+         }),
          Fault::Format},
         {"offset beyond 32 bits", headerWith(bounds(int64_t{1} << 31, 1)), Fault::Format},
         {"negative offset", withBody(headerWith(bounds(-1, 1)), rows), Fault::Layout},
@@ -226,14 +249,18 @@ TEST(MemoryDatabaseTest, MalformedFilesFail) {
          Fault::Layout},
         {"offset past the end", withBody(headerWith(bounds(static_cast<int64_t>(rows.size()) + 1, 0)), rows),
          Fault::Layout},
-        {"largest offset and length", withBody(headerWith(bounds(0x7fffffff, 0x7fffffff)), rows), Fault::Layout},
-        {"name twice", withBody(Written([&](Writer& w) {
-             w.WriteMapHeader(2);
-             for (int i = 0; i < 2; ++i) {
-                 w.WriteString("story");
-                 bounds(0, static_cast<int64_t>(rows.size()))(w);
-             }
-         }), rows), Fault::Layout},
+        {"largest offset and length", withBody(headerWith(bounds(0x7fffffff, 0x7fffffff)), rows),
+         Fault::Layout},
+        {"name twice",
+         withBody(Written([&](Writer& w) {
+                      w.WriteMapHeader(2);
+                      for (int i = 0; i < 2; ++i) {
+                          w.WriteString("story");
+                          bounds(0, static_cast<int64_t>(rows.size()))(w);
+                      }
+                  }),
+                  rows),
+         Fault::Layout},
         {"nil segment", FileOf({{"story", {0xc0}}}), Fault::Layout},
         {"empty segment", FileOf({{"story", {}}}), Fault::Format},
         {"map segment", FileOf({{"story", {0x80}}}), Fault::Format},
@@ -306,7 +333,8 @@ TEST(MemoryDatabaseTest, MetaDatabaseIsBuiltOnce) {
     EXPECT_TRUE(story->indexes[3].isUnique);
     const MetaTable* relation = meta.GetTableInfo("story_dictionary_word_relation");
     ASSERT_NE(relation, nullptr);
-    EXPECT_EQ(relation->indexes[0].keyProperties, (std::vector<std::string_view>{"StoryId", "DictionaryWordId"}));
+    EXPECT_EQ(relation->indexes[0].keyProperties,
+              (std::vector<std::string_view>{"StoryId", "DictionaryWordId"}));
     EXPECT_EQ(relation->indexes[0].order, KeyOrder::Pair);
     EXPECT_EQ(meta.GetTableInfo("Story"), nullptr);
 }
@@ -326,28 +354,27 @@ TEST(MemoryDatabaseTest, RowsOutliveAReplacedDatabase) {
 TEST(MemoryDatabaseTest, ConstructionFromTablesNeedsEveryTable) {
     testing::SampleRows sample;
     MemoryDatabase loaded(sample.Builder().Build());
-    MemoryDatabase copy(loaded.Share<MasterBackgroundTable>(), loaded.Share<MasterBgmTable>(),
-                        loaded.Share<MasterChapterTable>(), loaded.Share<MasterCharacterTable>(),
-                        loaded.Share<MasterCharacterAssetSettingTable>(),
-                        loaded.Share<MasterCharacterIntroductionTable>(),
-                        loaded.Share<MasterDictionaryWordTable>(), loaded.Share<MasterSeTable>(),
-                        loaded.Share<MasterStillTable>(), loaded.Share<MasterStoryTable>(),
-                        loaded.Share<MasterStoryDictionaryWordRelationTable>(),
-                        loaded.Share<MasterStoryFieldAnimationTable>(),
-                        loaded.Share<MasterStoryParticleEffectTable>(), loaded.Share<MasterSubChapterTable>(),
-                        loaded.Share<MasterTalkSelectionTable>());
+    MemoryDatabase copy(
+        loaded.Share<MasterBackgroundTable>(), loaded.Share<MasterBgmTable>(),
+        loaded.Share<MasterChapterTable>(), loaded.Share<MasterCharacterTable>(),
+        loaded.Share<MasterCharacterAssetSettingTable>(), loaded.Share<MasterCharacterIntroductionTable>(),
+        loaded.Share<MasterDictionaryWordTable>(), loaded.Share<MasterSeTable>(),
+        loaded.Share<MasterStillTable>(), loaded.Share<MasterStoryTable>(),
+        loaded.Share<MasterStoryDictionaryWordRelationTable>(),
+        loaded.Share<MasterStoryFieldAnimationTable>(), loaded.Share<MasterStoryParticleEffectTable>(),
+        loaded.Share<MasterSubChapterTable>(), loaded.Share<MasterTalkSelectionTable>());
     EXPECT_EQ(&copy.MasterStoryTable(), &loaded.MasterStoryTable());
-    EXPECT_THROW(MemoryDatabase(loaded.Share<MasterBackgroundTable>(), loaded.Share<MasterBgmTable>(),
-                                loaded.Share<MasterChapterTable>(), loaded.Share<MasterCharacterTable>(),
-                                loaded.Share<MasterCharacterAssetSettingTable>(),
-                                loaded.Share<MasterCharacterIntroductionTable>(),
-                                loaded.Share<MasterDictionaryWordTable>(), loaded.Share<MasterSeTable>(),
-                                loaded.Share<MasterStillTable>(), nullptr,
-                                loaded.Share<MasterStoryDictionaryWordRelationTable>(),
-                                loaded.Share<MasterStoryFieldAnimationTable>(),
-                                loaded.Share<MasterStoryParticleEffectTable>(),
-                                loaded.Share<MasterSubChapterTable>(), loaded.Share<MasterTalkSelectionTable>()),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        MemoryDatabase(
+            loaded.Share<MasterBackgroundTable>(), loaded.Share<MasterBgmTable>(),
+            loaded.Share<MasterChapterTable>(), loaded.Share<MasterCharacterTable>(),
+            loaded.Share<MasterCharacterAssetSettingTable>(),
+            loaded.Share<MasterCharacterIntroductionTable>(), loaded.Share<MasterDictionaryWordTable>(),
+            loaded.Share<MasterSeTable>(), loaded.Share<MasterStillTable>(), nullptr,
+            loaded.Share<MasterStoryDictionaryWordRelationTable>(),
+            loaded.Share<MasterStoryFieldAnimationTable>(), loaded.Share<MasterStoryParticleEffectTable>(),
+            loaded.Share<MasterSubChapterTable>(), loaded.Share<MasterTalkSelectionTable>()),
+        std::invalid_argument);
 }
 
 } // namespace

@@ -15,15 +15,16 @@
 namespace ostrel::testing {
 
 struct SampleRows {
-    std::vector<MasterBackground> background{
-        {2, "bg_room", "room", "#ffcccc", 0}, {1, "bg_school", "school", std::nullopt, 3}};
+    std::vector<MasterBackground> background{{2, "bg_room", "room", "#ffcccc", 0},
+                                             {1, "bg_school", "school", std::nullopt, 3}};
     std::vector<MasterBgm> bgm{{1, "bgm_title", std::nullopt, "title_loop", 500},
                                {3, "bgm_sad", "sad_intro", "sad_loop", 0}};
     std::vector<MasterChapter> chapter{
         {1, 10, "第一章", "icon/1", "c1", "bg/1", "", "share ticket", "share story"}};
-    std::vector<MasterCharacter> character{
-        {10, "kai", "student", "captain", 5, "rain", "カイ", "かい", "天城 カイ", "180cm", "reading",
-         "天城", "あまぎ", "tea", "calm", 1, "255/128/0", "3rd", 100, 101, 0, 0, "label/kai", "Read 5"}};
+    std::vector<MasterCharacter> character{{10,       "kai",  "student",   "captain", 5,           "rain",
+                                            "カイ",   "かい", "天城 カイ", "180cm",   "reading",   "天城",
+                                            "あまぎ", "tea",  "calm",      1,         "255/128/0", "3rd",
+                                            100,      101,    0,           0,         "label/kai", "Read 5"}};
     std::vector<MasterCharacterAssetSetting> characterAssetSetting{
         {100, "kai_normal", "kai_full", "kai_face", "", 1.5f, -2.25f, "カイ,天城", "カイ"},
         {101, "kai_monster", "kai_m_full", std::nullopt, std::nullopt, 0.f, 0.f, std::nullopt, "カイ"}};
@@ -47,25 +48,34 @@ struct SampleRows {
     std::vector<MasterTalkSelection> talkSelection{{1, 7, 1, "Yes", 0, 5, 0, 0, 0},
                                                    {2, 7, 2, "No", 3, 0, 5, 0, 10}};
 
-    DatabaseBuilder Builder(const engine::serial::Options& options = DatabaseBuilder::DefaultOptions()) const {
+    DatabaseBuilder
+    Builder(const engine::serial::Options& options = DatabaseBuilder::DefaultOptions()) const {
         DatabaseBuilder builder(options);
-        builder.Append(background).Append(bgm).Append(chapter).Append(character)
-            .Append(characterAssetSetting).Append(characterIntroduction).Append(dictionaryWord)
-            .Append(se).Append(still).Append(story).Append(storyDictionaryWordRelation)
-            .Append(storyFieldAnimation).Append(storyParticleEffect).Append(subChapter)
+        builder.Append(background)
+            .Append(bgm)
+            .Append(chapter)
+            .Append(character)
+            .Append(characterAssetSetting)
+            .Append(characterIntroduction)
+            .Append(dictionaryWord)
+            .Append(se)
+            .Append(still)
+            .Append(story)
+            .Append(storyDictionaryWordRelation)
+            .Append(storyFieldAnimation)
+            .Append(storyParticleEffect)
+            .Append(subChapter)
             .Append(talkSelection);
         return builder;
     }
 };
 
 // Rows have no equality of their own; their plain encoding stands for them.
-template <class Row>
-std::vector<uint8_t> Encoded(const Row& row) {
+template <class Row> std::vector<uint8_t> Encoded(const Row& row) {
     return engine::serial::Serializer::Serialize(row, engine::serial::Options{});
 }
 
-template <class Table>
-std::vector<std::vector<uint8_t>> EncodedRows(const Table& table) {
+template <class Table> std::vector<std::vector<uint8_t>> EncodedRows(const Table& table) {
     std::vector<std::vector<uint8_t>> rows;
     for (const auto& row : table.All()) {
         rows.push_back(Encoded(row));

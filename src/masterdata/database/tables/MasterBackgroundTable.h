@@ -30,8 +30,7 @@ public:
     const MasterBackground* FindClosestById(int32_t key, bool selectLower) const {
         return FindClosestUnique<0>(key, selectLower);
     }
-    RangeView<MasterBackground> FindRangeById(int32_t min, int32_t max,
-                                              bool ascendant = true) const {
+    RangeView<MasterBackground> FindRangeById(int32_t min, int32_t max, bool ascendant = true) const {
         return FindRangeUnique<0>(min, max, ascendant);
     }
 
@@ -42,8 +41,7 @@ public:
     const MasterBackground* FindClosestByAssetCode(TextKey key, bool selectLower) const {
         return FindClosestUnique<1>(key, selectLower);
     }
-    RangeView<MasterBackground> FindRangeByAssetCode(TextKey min, TextKey max,
-                                                     bool ascendant = true) const {
+    RangeView<MasterBackground> FindRangeByAssetCode(TextKey min, TextKey max, bool ascendant = true) const {
         return FindRangeUnique<1>(min, max, ascendant);
     }
     RangeView<MasterBackground> SortByAssetCode() const { return SortBy<1>(); }

@@ -12,11 +12,11 @@ struct MasterBgmTableSchema {
     using Row = MasterBgm;
     static constexpr std::string_view TableName = "bgm";
     static constexpr std::string_view ClassName = "MasterBgmTable";
-    static constexpr auto Keys = std::tuple{
-        KeyDefinition<MasterBgm, int32_t>(
-            "Id", [](const MasterBgm& r) { return r.Id(); }, Unique),
-        KeyDefinition<MasterBgm, TextKey>(
-            "AssetCode", [](const MasterBgm& r) { return TextKey(r.AssetCode()); }, Unique)};
+    static constexpr auto Keys =
+        std::tuple{KeyDefinition<MasterBgm, int32_t>(
+                       "Id", [](const MasterBgm& r) { return r.Id(); }, Unique),
+                   KeyDefinition<MasterBgm, TextKey>(
+                       "AssetCode", [](const MasterBgm& r) { return TextKey(r.AssetCode()); }, Unique)};
 };
 
 class MasterBgmTable final : public MasterTable<MasterBgmTableSchema> {
@@ -24,9 +24,7 @@ public:
     using MasterTable::MasterTable;
 
     const MasterBgm& FindById(int32_t key) const { return FindUnique<0>(key); }
-    bool TryFindById(int32_t key, const MasterBgm*& result) const {
-        return TryFindUnique<0>(key, result);
-    }
+    bool TryFindById(int32_t key, const MasterBgm*& result) const { return TryFindUnique<0>(key, result); }
     const MasterBgm* FindClosestById(int32_t key, bool selectLower) const {
         return FindClosestUnique<0>(key, selectLower);
     }
@@ -41,8 +39,7 @@ public:
     const MasterBgm* FindClosestByAssetCode(TextKey key, bool selectLower) const {
         return FindClosestUnique<1>(key, selectLower);
     }
-    RangeView<MasterBgm> FindRangeByAssetCode(TextKey min, TextKey max,
-                                              bool ascendant = true) const {
+    RangeView<MasterBgm> FindRangeByAssetCode(TextKey min, TextKey max, bool ascendant = true) const {
         return FindRangeUnique<1>(min, max, ascendant);
     }
     RangeView<MasterBgm> SortByAssetCode() const { return SortBy<1>(); }

@@ -12,11 +12,11 @@ struct MasterChapterTableSchema {
     using Row = MasterChapter;
     static constexpr std::string_view TableName = "chapter";
     static constexpr std::string_view ClassName = "MasterChapterTable";
-    static constexpr auto Keys = std::tuple{
-        KeyDefinition<MasterChapter, int32_t>(
-            "Id", [](const MasterChapter& r) { return r.Id(); }, Unique),
-        KeyDefinition<MasterChapter, int32_t>(
-            "CharacterId", [](const MasterChapter& r) { return r.CharacterId(); }, Unique)};
+    static constexpr auto Keys =
+        std::tuple{KeyDefinition<MasterChapter, int32_t>(
+                       "Id", [](const MasterChapter& r) { return r.Id(); }, Unique),
+                   KeyDefinition<MasterChapter, int32_t>(
+                       "CharacterId", [](const MasterChapter& r) { return r.CharacterId(); }, Unique)};
 };
 
 class MasterChapterTable final : public MasterTable<MasterChapterTableSchema> {
@@ -41,8 +41,7 @@ public:
     const MasterChapter* FindClosestByCharacterId(int32_t key, bool selectLower) const {
         return FindClosestUnique<1>(key, selectLower);
     }
-    RangeView<MasterChapter> FindRangeByCharacterId(int32_t min, int32_t max,
-                                                    bool ascendant = true) const {
+    RangeView<MasterChapter> FindRangeByCharacterId(int32_t min, int32_t max, bool ascendant = true) const {
         return FindRangeUnique<1>(min, max, ascendant);
     }
     RangeView<MasterChapter> SortByCharacterId() const { return SortBy<1>(); }

@@ -12,16 +12,15 @@ struct MasterCharacterAssetSettingTableSchema {
     using Row = MasterCharacterAssetSetting;
     static constexpr std::string_view TableName = "character_asset_setting";
     static constexpr std::string_view ClassName = "MasterCharacterAssetSettingTable";
-    static constexpr auto Keys = std::tuple{
-        KeyDefinition<MasterCharacterAssetSetting, int32_t>(
-            "Id", [](const MasterCharacterAssetSetting& r) { return r.Id(); }, Unique),
-        KeyDefinition<MasterCharacterAssetSetting, TextKey>(
-            "AssetCode",
-            [](const MasterCharacterAssetSetting& r) { return TextKey(r.AssetCode()); }, Unique)};
+    static constexpr auto Keys =
+        std::tuple{KeyDefinition<MasterCharacterAssetSetting, int32_t>(
+                       "Id", [](const MasterCharacterAssetSetting& r) { return r.Id(); }, Unique),
+                   KeyDefinition<MasterCharacterAssetSetting, TextKey>(
+                       "AssetCode",
+                       [](const MasterCharacterAssetSetting& r) { return TextKey(r.AssetCode()); }, Unique)};
 };
 
-class MasterCharacterAssetSettingTable final
-    : public MasterTable<MasterCharacterAssetSettingTableSchema> {
+class MasterCharacterAssetSettingTable final : public MasterTable<MasterCharacterAssetSettingTableSchema> {
 public:
     using MasterTable::MasterTable;
 
@@ -37,9 +36,7 @@ public:
         return FindRangeUnique<0>(min, max, ascendant);
     }
 
-    const MasterCharacterAssetSetting& FindByAssetCode(TextKey key) const {
-        return FindUnique<1>(key);
-    }
+    const MasterCharacterAssetSetting& FindByAssetCode(TextKey key) const { return FindUnique<1>(key); }
     bool TryFindByAssetCode(TextKey key, const MasterCharacterAssetSetting*& result) const {
         return TryFindUnique<1>(key, result);
     }

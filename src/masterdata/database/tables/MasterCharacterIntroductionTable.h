@@ -16,12 +16,10 @@ struct MasterCharacterIntroductionTableSchema {
         KeyDefinition<MasterCharacterIntroduction, int32_t>(
             "Id", [](const MasterCharacterIntroduction& r) { return r.Id(); }, Unique),
         KeyDefinition<MasterCharacterIntroduction, int32_t>(
-            "CharacterId", [](const MasterCharacterIntroduction& r) { return r.CharacterId(); },
-            NonUnique)};
+            "CharacterId", [](const MasterCharacterIntroduction& r) { return r.CharacterId(); }, NonUnique)};
 };
 
-class MasterCharacterIntroductionTable final
-    : public MasterTable<MasterCharacterIntroductionTableSchema> {
+class MasterCharacterIntroductionTable final : public MasterTable<MasterCharacterIntroductionTableSchema> {
 public:
     using MasterTable::MasterTable;
 
@@ -37,11 +35,8 @@ public:
         return FindRangeUnique<0>(min, max, ascendant);
     }
 
-    RangeView<MasterCharacterIntroduction> FindByCharacterId(int32_t key) const {
-        return FindMany<1>(key);
-    }
-    RangeView<MasterCharacterIntroduction> FindClosestByCharacterId(int32_t key,
-                                                                    bool selectLower) const {
+    RangeView<MasterCharacterIntroduction> FindByCharacterId(int32_t key) const { return FindMany<1>(key); }
+    RangeView<MasterCharacterIntroduction> FindClosestByCharacterId(int32_t key, bool selectLower) const {
         return FindClosestMany<1>(key, selectLower);
     }
     RangeView<MasterCharacterIntroduction> FindRangeByCharacterId(int32_t min, int32_t max,

@@ -12,11 +12,11 @@ struct MasterCharacterTableSchema {
     using Row = MasterCharacter;
     static constexpr std::string_view TableName = "character";
     static constexpr std::string_view ClassName = "MasterCharacterTable";
-    static constexpr auto Keys = std::tuple{
-        KeyDefinition<MasterCharacter, int32_t>(
-            "Id", [](const MasterCharacter& r) { return r.Id(); }, Unique),
-        KeyDefinition<MasterCharacter, TextKey>(
-            "FullName", [](const MasterCharacter& r) { return TextKey(r.FullName()); }, Unique)};
+    static constexpr auto Keys =
+        std::tuple{KeyDefinition<MasterCharacter, int32_t>(
+                       "Id", [](const MasterCharacter& r) { return r.Id(); }, Unique),
+                   KeyDefinition<MasterCharacter, TextKey>(
+                       "FullName", [](const MasterCharacter& r) { return TextKey(r.FullName()); }, Unique)};
 };
 
 class MasterCharacterTable final : public MasterTable<MasterCharacterTableSchema> {
@@ -30,8 +30,7 @@ public:
     const MasterCharacter* FindClosestById(int32_t key, bool selectLower) const {
         return FindClosestUnique<0>(key, selectLower);
     }
-    RangeView<MasterCharacter> FindRangeById(int32_t min, int32_t max,
-                                             bool ascendant = true) const {
+    RangeView<MasterCharacter> FindRangeById(int32_t min, int32_t max, bool ascendant = true) const {
         return FindRangeUnique<0>(min, max, ascendant);
     }
 
@@ -42,8 +41,7 @@ public:
     const MasterCharacter* FindClosestByFullName(TextKey key, bool selectLower) const {
         return FindClosestUnique<1>(key, selectLower);
     }
-    RangeView<MasterCharacter> FindRangeByFullName(TextKey min, TextKey max,
-                                                   bool ascendant = true) const {
+    RangeView<MasterCharacter> FindRangeByFullName(TextKey min, TextKey max, bool ascendant = true) const {
         return FindRangeUnique<1>(min, max, ascendant);
     }
     RangeView<MasterCharacter> SortByFullName() const { return SortBy<1>(); }

@@ -21,9 +21,7 @@ public:
     using MasterTable::MasterTable;
 
     const MasterStill& FindById(int32_t key) const { return FindUnique<0>(key); }
-    bool TryFindById(int32_t key, const MasterStill*& result) const {
-        return TryFindUnique<0>(key, result);
-    }
+    bool TryFindById(int32_t key, const MasterStill*& result) const { return TryFindUnique<0>(key, result); }
     const MasterStill* FindClosestById(int32_t key, bool selectLower) const {
         return FindClosestUnique<0>(key, selectLower);
     }

@@ -20,12 +20,10 @@ struct MasterStoryDictionaryWordRelationTableSchema {
             },
             Unique, {"StoryId", "DictionaryWordId"}),
         KeyDefinition<MasterStoryDictionaryWordRelation, int32_t>(
-            "StoryId", [](const MasterStoryDictionaryWordRelation& r) { return r.StoryId(); },
-            NonUnique),
+            "StoryId", [](const MasterStoryDictionaryWordRelation& r) { return r.StoryId(); }, NonUnique),
         KeyDefinition<MasterStoryDictionaryWordRelation, int32_t>(
             "DictionaryWordId",
-            [](const MasterStoryDictionaryWordRelation& r) { return r.DictionaryWordId(); },
-            Unique)};
+            [](const MasterStoryDictionaryWordRelation& r) { return r.DictionaryWordId(); }, Unique)};
 };
 
 // Keyed by the pair (StoryId, DictionaryWordId); FindRangeByStoryId with one story id as
@@ -39,28 +37,22 @@ public:
     FindByStoryIdAndDictionaryWordId(const StoryDictionaryWordKey& key) const {
         return FindUnique<0>(key);
     }
-    bool
-    TryFindByStoryIdAndDictionaryWordId(const StoryDictionaryWordKey& key,
-                                        const MasterStoryDictionaryWordRelation*& result) const {
+    bool TryFindByStoryIdAndDictionaryWordId(const StoryDictionaryWordKey& key,
+                                             const MasterStoryDictionaryWordRelation*& result) const {
         return TryFindUnique<0>(key, result);
     }
     const MasterStoryDictionaryWordRelation*
-    FindClosestByStoryIdAndDictionaryWordId(const StoryDictionaryWordKey& key,
-                                            bool selectLower) const {
+    FindClosestByStoryIdAndDictionaryWordId(const StoryDictionaryWordKey& key, bool selectLower) const {
         return FindClosestUnique<0>(key, selectLower);
     }
     RangeView<MasterStoryDictionaryWordRelation>
     FindRangeByStoryIdAndDictionaryWordId(const StoryDictionaryWordKey& min,
-                                          const StoryDictionaryWordKey& max,
-                                          bool ascendant = true) const {
+                                          const StoryDictionaryWordKey& max, bool ascendant = true) const {
         return FindRangeUnique<0>(min, max, ascendant);
     }
 
-    RangeView<MasterStoryDictionaryWordRelation> FindByStoryId(int32_t key) const {
-        return FindMany<1>(key);
-    }
-    RangeView<MasterStoryDictionaryWordRelation> FindClosestByStoryId(int32_t key,
-                                                                      bool selectLower) const {
+    RangeView<MasterStoryDictionaryWordRelation> FindByStoryId(int32_t key) const { return FindMany<1>(key); }
+    RangeView<MasterStoryDictionaryWordRelation> FindClosestByStoryId(int32_t key, bool selectLower) const {
         return FindClosestMany<1>(key, selectLower);
     }
     RangeView<MasterStoryDictionaryWordRelation> FindRangeByStoryId(int32_t min, int32_t max,
@@ -72,21 +64,18 @@ public:
     const MasterStoryDictionaryWordRelation& FindByDictionaryWordId(int32_t key) const {
         return FindUnique<2>(key);
     }
-    bool TryFindByDictionaryWordId(int32_t key,
-                                   const MasterStoryDictionaryWordRelation*& result) const {
+    bool TryFindByDictionaryWordId(int32_t key, const MasterStoryDictionaryWordRelation*& result) const {
         return TryFindUnique<2>(key, result);
     }
     const MasterStoryDictionaryWordRelation* FindClosestByDictionaryWordId(int32_t key,
                                                                            bool selectLower) const {
         return FindClosestUnique<2>(key, selectLower);
     }
-    RangeView<MasterStoryDictionaryWordRelation>
-    FindRangeByDictionaryWordId(int32_t min, int32_t max, bool ascendant = true) const {
+    RangeView<MasterStoryDictionaryWordRelation> FindRangeByDictionaryWordId(int32_t min, int32_t max,
+                                                                             bool ascendant = true) const {
         return FindRangeUnique<2>(min, max, ascendant);
     }
-    RangeView<MasterStoryDictionaryWordRelation> SortByDictionaryWordId() const {
-        return SortBy<2>();
-    }
+    RangeView<MasterStoryDictionaryWordRelation> SortByDictionaryWordId() const { return SortBy<2>(); }
 };
 
 } // namespace ostrel

@@ -12,16 +12,15 @@ struct MasterStoryFieldAnimationTableSchema {
     using Row = MasterStoryFieldAnimation;
     static constexpr std::string_view TableName = "story_field_animation";
     static constexpr std::string_view ClassName = "MasterStoryFieldAnimationTable";
-    static constexpr auto Keys = std::tuple{
-        KeyDefinition<MasterStoryFieldAnimation, int32_t>(
-            "Id", [](const MasterStoryFieldAnimation& r) { return r.Id(); }, Unique),
-        KeyDefinition<MasterStoryFieldAnimation, TextKey>(
-            "ScriptCode",
-            [](const MasterStoryFieldAnimation& r) { return TextKey(r.ScriptCode()); }, Unique)};
+    static constexpr auto Keys =
+        std::tuple{KeyDefinition<MasterStoryFieldAnimation, int32_t>(
+                       "Id", [](const MasterStoryFieldAnimation& r) { return r.Id(); }, Unique),
+                   KeyDefinition<MasterStoryFieldAnimation, TextKey>(
+                       "ScriptCode",
+                       [](const MasterStoryFieldAnimation& r) { return TextKey(r.ScriptCode()); }, Unique)};
 };
 
-class MasterStoryFieldAnimationTable final
-    : public MasterTable<MasterStoryFieldAnimationTableSchema> {
+class MasterStoryFieldAnimationTable final : public MasterTable<MasterStoryFieldAnimationTableSchema> {
 public:
     using MasterTable::MasterTable;
 
@@ -37,9 +36,7 @@ public:
         return FindRangeUnique<0>(min, max, ascendant);
     }
 
-    const MasterStoryFieldAnimation& FindByScriptCode(TextKey key) const {
-        return FindUnique<1>(key);
-    }
+    const MasterStoryFieldAnimation& FindByScriptCode(TextKey key) const { return FindUnique<1>(key); }
     bool TryFindByScriptCode(TextKey key, const MasterStoryFieldAnimation*& result) const {
         return TryFindUnique<1>(key, result);
     }

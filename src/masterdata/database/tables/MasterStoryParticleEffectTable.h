@@ -12,16 +12,15 @@ struct MasterStoryParticleEffectTableSchema {
     using Row = MasterStoryParticleEffect;
     static constexpr std::string_view TableName = "story_particle_effect";
     static constexpr std::string_view ClassName = "MasterStoryParticleEffectTable";
-    static constexpr auto Keys = std::tuple{
-        KeyDefinition<MasterStoryParticleEffect, int32_t>(
-            "Id", [](const MasterStoryParticleEffect& r) { return r.Id(); }, Unique),
-        KeyDefinition<MasterStoryParticleEffect, TextKey>(
-            "ScriptCode",
-            [](const MasterStoryParticleEffect& r) { return TextKey(r.ScriptCode()); }, Unique)};
+    static constexpr auto Keys =
+        std::tuple{KeyDefinition<MasterStoryParticleEffect, int32_t>(
+                       "Id", [](const MasterStoryParticleEffect& r) { return r.Id(); }, Unique),
+                   KeyDefinition<MasterStoryParticleEffect, TextKey>(
+                       "ScriptCode",
+                       [](const MasterStoryParticleEffect& r) { return TextKey(r.ScriptCode()); }, Unique)};
 };
 
-class MasterStoryParticleEffectTable final
-    : public MasterTable<MasterStoryParticleEffectTableSchema> {
+class MasterStoryParticleEffectTable final : public MasterTable<MasterStoryParticleEffectTableSchema> {
 public:
     using MasterTable::MasterTable;
 
@@ -37,9 +36,7 @@ public:
         return FindRangeUnique<0>(min, max, ascendant);
     }
 
-    const MasterStoryParticleEffect& FindByScriptCode(TextKey key) const {
-        return FindUnique<1>(key);
-    }
+    const MasterStoryParticleEffect& FindByScriptCode(TextKey key) const { return FindUnique<1>(key); }
     bool TryFindByScriptCode(TextKey key, const MasterStoryParticleEffect*& result) const {
         return TryFindUnique<1>(key, result);
     }
