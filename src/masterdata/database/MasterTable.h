@@ -12,7 +12,9 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -72,8 +74,16 @@ public:
     // The position in Rows() that the exact primary-key look-up settles on, or -1.
     std::ptrdiff_t PrimaryKeyPosition(const PrimaryKey& key) const { return ExactPosition<0>(key); }
 
-    // Keeps this table's rows alive for as long as the pointer is held.
-    std::shared_ptr<const Row> Share(const Row& row) const { return {_data, &row}; }
+    // Keeps this table's rows alive for as long as the pointer is held. The row must be one
+    // of this table's own.
+    std::shared_ptr<const Row> Share(const Row& row) const {
+        const Row* rows = _data->rows.data();
+        if (std::less<>()(&row, rows) || !std::less<>()(&row, rows + _data->rows.size())) {
+            throw std::invalid_argument("MasterTable::Share: the row is not one of " +
+                                        std::string(Schema::TableName) + "'s");
+        }
+        return {_data, &row};
+    }
 
 protected:
     template <size_t K> const Row& FindUnique(const KeyOf<K>& key) const {

@@ -302,6 +302,8 @@ TEST(MasterTableTest, ViewsAndSharedRowsOutliveTheTable) {
         ItemTable table({{1, 3, std::string(40, 'x')}, {2, 3}});
         view = table.FindByGroup(3);
         row = table.Share(table.FindById(1));
+        Item foreign(1, 3);
+        EXPECT_THROW(table.Share(foreign), std::invalid_argument);
     }
     EXPECT_EQ(Ids(view), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(row->Code()->size(), 40u);
