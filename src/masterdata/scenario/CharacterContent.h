@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/assets/Sprite.h"
+#include "engine/core/Math.h"
 #include "masterdata/records/MasterCharacterAssetSetting.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace ostrel {
 
@@ -17,7 +17,7 @@ struct CharacterContent {
     std::shared_ptr<const engine::Sprite> FullImage;
     std::shared_ptr<const engine::Sprite> FaceImage; // shown only when set
     std::shared_ptr<const engine::Sprite> EyeImage;  // shown only when set
-    std::pair<float, float> FacePosition{0.0f, 0.0f};
+    engine::Vector2 FacePosition; // local position of the face layer within the picture
     // Shared with the row it came from; nobody changes it.
     std::shared_ptr<const SpeakerNameList> SpeakerNames;
     std::optional<std::string> CharacterName;

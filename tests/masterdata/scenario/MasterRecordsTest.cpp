@@ -102,7 +102,7 @@ TEST(MasterRecordsTest, ToCharacterContentTakesTheLoadedPictures) {
     EXPECT_EQ(content.FullImage, full);
     EXPECT_EQ(content.FaceImage, face);
     EXPECT_EQ(content.EyeImage, nullptr);
-    EXPECT_EQ(content.FacePosition, std::make_pair(1.5f, -2.0f));
+    EXPECT_EQ(content.FacePosition, engine::Vector2(1.5f, -2.0f));
     EXPECT_EQ(content.AssetCode, "code");
     EXPECT_EQ(content.CharacterName, "name");
     EXPECT_EQ(map.lookUps, 2) << "no look-up for a layer the row does not have";
@@ -113,7 +113,7 @@ TEST(MasterRecordsTest, ToCharacterContentTakesTheLoadedPictures) {
 
     const CharacterContent bare = Setting("f", "", "", "").ToCharacterContent(map);
     EXPECT_EQ(bare.FaceImage, nullptr);
-    EXPECT_EQ(bare.FacePosition, std::make_pair(1.5f, -2.0f));
+    EXPECT_EQ(bare.FacePosition, engine::Vector2(1.5f, -2.0f));
 }
 
 } // namespace
