@@ -30,3 +30,8 @@ foreach(expected
     message(FATAL_ERROR "dump lacks ${expected}:\n${out}")
   endif()
 endforeach()
+
+file(GLOB temporaries ${WORK}/*.tmp-*)
+if(temporaries)
+  message(FATAL_ERROR "temporary files left behind: ${temporaries}")
+endif()
