@@ -10,7 +10,7 @@
 
 namespace ostrel {
 
-// One piece of background music.
+// One track of background music.
 class MasterBgm {
 public:
     static constexpr std::string_view TypeName = "Ostrel.MasterBgm";

@@ -190,15 +190,15 @@ void TagWord(std::string& text, std::string_view value, std::string_view open,
 }
 
 std::vector<std::string_view> SplitAtComma(std::string_view text) {
-    std::vector<std::string_view> pieces;
+    std::vector<std::string_view> items;
     size_t start = 0;
     while (true) {
         const size_t comma = text.find(',', start);
         if (comma == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
+            items.push_back(text.substr(start));
+            return items;
         }
-        pieces.push_back(text.substr(start, comma - start));
+        items.push_back(text.substr(start, comma - start));
         start = comma + 1;
     }
 }
