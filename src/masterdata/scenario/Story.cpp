@@ -315,13 +315,20 @@ void Story::BuildParagraphs(std::vector<Paragraph>& paragraphs) {
     }
 }
 
-void Story::ApplyDictionaryWordList(std::vector<const MasterDictionaryWord*> words) {
+void Story::ApplyDictionaryWordList(const std::vector<const MasterDictionaryWord*>& given) {
     // Longest first, by UTF-16 length as the authoring side counts; ties keep the given order.
-    std::stable_sort(words.begin(), words.end(),
-                     [](const MasterDictionaryWord* a, const MasterDictionaryWord* b) {
-                         return engine::serial::Utf16Length(a->Value().value_or("")) >
-                                engine::serial::Utf16Length(b->Value().value_or(""));
-                     });
+    std::vector<std::pair<size_t, const MasterDictionaryWord*>> byLength;
+    byLength.reserve(given.size());
+    for (const MasterDictionaryWord* word : given) {
+        byLength.emplace_back(word->Value() ? engine::serial::Utf16Length(*word->Value()) : 0, word);
+    }
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<const MasterDictionaryWord*> words;
+    words.reserve(byLength.size());
+    for (const auto& entry : byLength) {
+        words.push_back(entry.second);
+    }
     for (Paragraph& paragraph : Paragraphs) {
         if (IsEmpty(paragraph.Message)) {
             continue;

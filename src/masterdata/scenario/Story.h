@@ -69,7 +69,7 @@ public:
 
 private:
     static void BuildParagraphs(std::vector<Paragraph>& paragraphs);
-    void ApplyDictionaryWordList(std::vector<const MasterDictionaryWord*> words);
+    void ApplyDictionaryWordList(const std::vector<const MasterDictionaryWord*>& given);
 };
 
 } // namespace ostrel
