@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,16 +32,23 @@ public:
     // Throws std::logic_error when the table was appended already, and passes on encoding
     // errors; either way the builder keeps what it held.
     template <std::ranges::input_range Range>
-    requires MasterRow<std::ranges::range_value_t<Range>> DatabaseBuilder& Append(const Range& rows) {
+        requires MasterRow<std::ranges::range_value_t<Range>>
+    DatabaseBuilder& Append(const Range& rows) {
         using Row = std::ranges::range_value_t<Range>;
         using Table = TableForRow<Row>;
-        RequireNew(Table::Name, Row::TypeName);
-        std::vector<const Row*> pointers;
-        for (const Row& row : rows) {
-            pointers.push_back(&row);
+        if constexpr (!std::is_lvalue_reference_v<std::ranges::range_reference_t<const Range>>) {
+            // Rows made on the fly are kept while they are sorted and encoded.
+            std::vector<Row> made(std::ranges::begin(rows), std::ranges::end(rows));
+            return Append(made);
+        } else {
+            RequireNew(Table::Name, Row::TypeName);
+            std::vector<const Row*> pointers;
+            for (const Row& row : rows) {
+                pointers.push_back(&row);
+            }
+            AddSegment(Table::Name, EncodeRows(OrderByPrimaryKey<Table>(pointers)));
+            return *this;
         }
-        AddSegment(Table::Name, EncodeRows(OrderByPrimaryKey<Table>(pointers)));
-        return *this;
     }
 
     std::vector<uint8_t> Build() const;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <msgpack.hpp>
 
+#include <ranges>
 #include <sstream>
 #include <string>
 
@@ -64,6 +65,17 @@ TEST(DatabaseBuilderTest, EmptyBuilderAndEmptyTable) {
     DatabaseBuilder builder;
     builder.Append(std::vector<MasterSe>{});
     EXPECT_EQ(builder.Build(), FromHex("81 a2 7365 92 00 01 90"));
+}
+
+TEST(DatabaseBuilderTest, RowsMadeByAViewAreKeptWhileEncoded) {
+    auto made = std::views::iota(1, 4) | std::views::transform([](int32_t id) {
+                    return MasterStill(4 - id, "Stills/a_long_path_beyond_inline_text_" + std::to_string(id), 0);
+                });
+    DatabaseBuilder builder;
+    builder.Append(made);
+    MemoryDatabase database(builder.Build());
+    ASSERT_EQ(database.MasterStillTable().Count(), 3u);
+    EXPECT_EQ(database.MasterStillTable().All().First().FilePath(), "Stills/a_long_path_beyond_inline_text_3");
 }
 
 TEST(DatabaseBuilderTest, SecondAppendOfATableFailsAndKeepsTheBuilder) {
