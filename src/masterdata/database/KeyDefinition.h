@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,16 @@ template <> struct KeyTraits<int32_t> {
     static std::string ToText(int32_t key) { return std::to_string(key); }
 };
 
+namespace detail {
+inline uint64_t BigEndian(uint64_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return __builtin_bswap64(value);
+    } else {
+        return value;
+    }
+}
+} // namespace detail
+
 template <> struct KeyTraits<TextKey> {
     static constexpr KeyOrder Order = KeyOrder::OrdinalText;
     static int Compare(const TextKey& a, const TextKey& b);
@@ -32,6 +44,27 @@ template <> struct KeyTraits<TextKey> {
     // the UTF-16 code-unit order: only U+E000..U+FFFF against supplementary characters
     // (lead bytes EE/EF against F0..F4) order differently.
     static bool ByteOrderIsOrdinal(std::string_view text);
+    // Plain byte order, eight bytes a step: index building compares texts a great many times.
+    static int CompareBytes(std::string_view a, std::string_view b) {
+        size_t common = a.size() < b.size() ? a.size() : b.size();
+        size_t i = 0;
+        for (; i + 8 <= common; i += 8) {
+            uint64_t x = 0;
+            uint64_t y = 0;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) {
+                return detail::BigEndian(x) < detail::BigEndian(y) ? -1 : 1;
+            }
+        }
+        for (; i < common; ++i) {
+            if (a[i] != b[i]) {
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+            }
+        }
+        return (a.size() > b.size()) - (a.size() < b.size());
+    }
+
     // None reads as an empty text, as in the messages that show keys.
     static std::string ToText(const TextKey& key) { return key ? std::string(*key) : std::string(); }
 };

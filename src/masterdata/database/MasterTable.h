@@ -267,7 +267,10 @@ private:
                 return !entry.first || KeyTraits<TextKey>::ByteOrderIsOrdinal(*entry.first);
             });
             if (byteOrder) {
-                SortKeyedBy(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
+                SortKeyedBy(keyed, [](const auto& a, const auto& b) {
+                    return a.first && b.first ? KeyTraits<TextKey>::CompareBytes(*a.first, *b.first) < 0
+                                              : !a.first && b.first;
+                });
             } else {
                 SortKeyedBy(keyed, [](const auto& a, const auto& b) {
                     return KeyTraits<Key>::Compare(a.first, b.first) < 0;

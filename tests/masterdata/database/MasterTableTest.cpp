@@ -191,6 +191,11 @@ TEST(MasterTableTest, TextKeysWithoutHighBytesOrderTheSame) {
     ItemTable table({{1, 0, "あ"}, {2, 0, "a"}, {3, 0, "B"}, {4, 0, std::nullopt}, {5, 0, "Ba"}, {6, 0, ""}});
     EXPECT_EQ(Ids(table.SortByCode()), (std::vector<int32_t>{4, 6, 3, 5, 2, 1}));
     EXPECT_EQ(table.FindByCode("あ").Id(), 1);
+
+    // Texts that first differ beyond eight bytes, or only in length.
+    ItemTable longer({{1, 0, "abcdefgh1"}, {2, 0, "abcdefgh"}, {3, 0, "abcdefgh0z"}, {4, 0, "abcdefgi"},
+                      {5, 0, "abcdefgH"}, {6, 0, "abcdefgh0zz\x01"}});
+    EXPECT_EQ(Ids(longer.SortByCode()), (std::vector<int32_t>{5, 2, 3, 6, 1, 4}));
 }
 
 TEST(MasterTableTest, IdLookUpsOverManySparseIds) {
