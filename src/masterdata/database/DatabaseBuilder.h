@@ -38,7 +38,10 @@ public:
         using Table = TableForRow<Row>;
         if constexpr (!std::is_lvalue_reference_v<std::ranges::range_reference_t<const Range>>) {
             // Rows made on the fly are kept while they are sorted and encoded.
-            std::vector<Row> made(std::ranges::begin(rows), std::ranges::end(rows));
+            std::vector<Row> made;
+            for (auto&& row : rows) {
+                made.push_back(std::forward<decltype(row)>(row));
+            }
             return Append(made);
         } else {
             RequireNew(Table::Name, Row::TypeName);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <msgpack.hpp>
 
-#include <ranges>
 #include <sstream>
 #include <string>
 
@@ -67,12 +66,30 @@ TEST(DatabaseBuilderTest, EmptyBuilderAndEmptyTable) {
     EXPECT_EQ(builder.Build(), FromHex("81 a2 7365 92 00 01 90"));
 }
 
-TEST(DatabaseBuilderTest, RowsMadeByAViewAreKeptWhileEncoded) {
-    auto made = std::views::iota(1, 4) | std::views::transform([](int32_t id) {
-                    return MasterStill(4 - id, "Stills/a_long_path_beyond_inline_text_" + std::to_string(id), 0);
-                });
+// Rows that exist only while they are read, as a generating view gives them.
+class MadeStills {
+public:
+    struct Iterator {
+        using value_type = MasterStill;
+        using difference_type = std::ptrdiff_t;
+        int32_t id = 0;
+        MasterStill operator*() const {
+            return MasterStill(4 - id, "Stills/a_long_path_beyond_inline_text_" + std::to_string(id), 0);
+        }
+        Iterator& operator++() {
+            ++id;
+            return *this;
+        }
+        Iterator operator++(int) { return Iterator{id++}; }
+        bool operator==(const Iterator&) const = default;
+    };
+    Iterator begin() const { return Iterator{1}; }
+    Iterator end() const { return Iterator{4}; }
+};
+
+TEST(DatabaseBuilderTest, RowsMadeOnTheFlyAreKeptWhileEncoded) {
     DatabaseBuilder builder;
-    builder.Append(made);
+    builder.Append(MadeStills());
     MemoryDatabase database(builder.Build());
     ASSERT_EQ(database.MasterStillTable().Count(), 3u);
     EXPECT_EQ(database.MasterStillTable().All().First().FilePath(), "Stills/a_long_path_beyond_inline_text_3");
