@@ -8,9 +8,9 @@
 #include "engine/serial/Formatter.h"
 #include "engine/serial/Lz4.h"
 #include "engine/serial/Reader.h"
+#include "engine/serial/SerializationError.h"
 #include "engine/serial/Serializer.h"
 
-#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,16 +75,21 @@ std::shared_ptr<const Table> ReadTable(const Header& header, std::span<const uin
                                   ") lies outside the body of " + std::to_string(size) + " bytes");
     }
     auto bytes = body.subspan(static_cast<size_t>(segment.offset), static_cast<size_t>(segment.length));
-    engine::serial::Reader reader(bytes);
-    reader.SetMaxDepth(options.maxDepth);
-    std::optional<std::vector<uint8_t>> plain = engine::serial::Lz4::TryReadCompressed(reader);
-    engine::serial::Reader rowsReader = plain ? engine::serial::Reader(*plain) : reader;
-    rowsReader.SetMaxDepth(options.maxDepth);
-    if (rowsReader.TryReadNil()) {
-        throw MasterDatabaseError("Master data table \"" + entry->first + "\" holds nil instead of rows");
+    try {
+        engine::serial::Reader reader(bytes);
+        reader.SetMaxDepth(options.maxDepth);
+        std::optional<std::vector<uint8_t>> plain = engine::serial::Lz4::TryReadCompressed(reader);
+        engine::serial::Reader rowsReader = plain ? engine::serial::Reader(*plain) : reader;
+        rowsReader.SetMaxDepth(options.maxDepth);
+        if (rowsReader.TryReadNil()) {
+            throw MasterDatabaseError("Master data table \"" + entry->first + "\" holds nil instead of rows");
+        }
+        auto rows = MasterTableResolver::FormatterOf<std::vector<Row>>::Deserialize(rowsReader, options);
+        return std::make_shared<const Table>(std::move(rows));
+    } catch (const engine::serial::SerializationError& error) {
+        // Offsets count within the segment, so the message says which one.
+        throw engine::serial::SerializationError("Master data table \"" + entry->first + "\": " + error.what());
     }
-    auto rows = MasterTableResolver::FormatterOf<std::vector<Row>>::Deserialize(rowsReader, options);
-    return std::make_shared<const Table>(std::move(rows));
 }
 
 } // namespace

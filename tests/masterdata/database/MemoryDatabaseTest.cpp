@@ -278,9 +278,19 @@ TEST(MemoryDatabaseTest, MalformedFilesFail) {
             ADD_FAILURE() << c.what << ": loaded";
         } catch (const MasterDatabaseError&) {
             EXPECT_EQ(c.fault, Fault::Layout) << c.what;
-        } catch (const engine::serial::SerializationError&) {
+        } catch (const engine::serial::SerializationError& error) {
             EXPECT_EQ(c.fault, Fault::Format) << c.what;
+            EXPECT_NE(std::string(error.what()).find("offset"), std::string::npos) << c.what << ": " << error.what();
         }
+    }
+}
+
+TEST(MemoryDatabaseTest, RowFaultNamesTheTable) {
+    try {
+        MemoryDatabase database(FileOf({{"talk_selection", {0x91, 0x01}}}));
+        FAIL();
+    } catch (const engine::serial::SerializationError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Master data table \"talk_selection\": ", 0), 0u) << error.what();
     }
 }
 
