@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <tuple>
 
 using engine::serial::Options;
 using engine::serial::SerializationError;
@@ -78,6 +80,23 @@ TEST(Formatter, ContainersHonourTheDepthBudget)
     EXPECT_EQ(Serializer::Deserialize<std::vector<std::vector<std::vector<int32_t>>>>(bytes, options)[0][0][0], 1);
     options.maxDepth = 2;
     EXPECT_THROW(Serializer::Deserialize<std::vector<std::vector<std::vector<int32_t>>>>(bytes, options), SerializationError);
+}
+
+// Large in memory, one byte on the wire when empty.
+struct WideRow {
+    int32_t Id = 0;
+    std::array<uint8_t, 65536> Padding{};
+    static constexpr auto SerialFields() { return std::tuple{engine::serial::Field("Id", &WideRow::Id)}; }
+};
+
+TEST(Formatter, AForgedArrayCountCannotReserveFarBeyondTheInput)
+{
+    // 2^25 elements fit the 32 MiB that follow the header, but 2^25 rows of 64 KiB would be
+    // 2 TiB: the decode must fail on the bad first element, not on the reservation.
+    constexpr uint32_t count = uint32_t{1} << 25;
+    std::vector<uint8_t> bytes{0xdd, 0x02, 0x00, 0x00, 0x00};
+    bytes.resize(bytes.size() + count, 0xc1);
+    EXPECT_THROW(Serializer::Deserialize<std::vector<WideRow>>(bytes, Options{}), SerializationError);
 }
 
 TEST(Serializer, FirstInstalledDefaultsWinAndLaterOnesAreIgnored)
