@@ -269,6 +269,18 @@ void Reader::ReadAnyInteger(bool& negative, int64_t& signedValue, uint64_t& unsi
     }
 }
 
+template <class Floating>
+Floating Reader::ReadIntegerAs()
+{
+    if (TypeOf(PeekCode()) != MessagePackType::Integer)
+        ThrowWrongType("float", _position);
+    bool negative = false;
+    int64_t signedValue = 0;
+    uint64_t unsignedValue = 0;
+    ReadAnyInteger(negative, signedValue, unsignedValue);
+    return negative ? static_cast<Floating>(signedValue) : static_cast<Floating>(unsignedValue);
+}
+
 float Reader::ReadSingle()
 {
     uint8_t code = PeekCode();
@@ -282,13 +294,7 @@ float Reader::ReadSingle()
         ++_position;
         return NarrowToFloat(BitsToDouble(ReadBigEndian(8)));
     }
-    if (TypeOf(code) != MessagePackType::Integer)
-        ThrowWrongType("float", _position);
-    bool negative = false;
-    int64_t signedValue = 0;
-    uint64_t unsignedValue = 0;
-    ReadAnyInteger(negative, signedValue, unsignedValue);
-    return negative ? static_cast<float>(signedValue) : static_cast<float>(unsignedValue);
+    return ReadIntegerAs<float>();
 }
 
 double Reader::ReadDouble()
@@ -304,13 +310,7 @@ double Reader::ReadDouble()
         ++_position;
         return BitsToFloat(static_cast<uint32_t>(ReadBigEndian(4)));
     }
-    if (TypeOf(code) != MessagePackType::Integer)
-        ThrowWrongType("float", _position);
-    bool negative = false;
-    int64_t signedValue = 0;
-    uint64_t unsignedValue = 0;
-    ReadAnyInteger(negative, signedValue, unsignedValue);
-    return negative ? static_cast<double>(signedValue) : static_cast<double>(unsignedValue);
+    return ReadIntegerAs<double>();
 }
 
 uint32_t Reader::ReadLength(uint8_t code, uint8_t fixBase, uint8_t fixMask, uint8_t code8, uint8_t code16,

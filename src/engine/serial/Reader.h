@@ -108,6 +108,9 @@ private:
     uint64_t ReadBigEndian(size_t width);
     // Reads any integer encoding; `negative` tells which of the two results holds the value.
     void ReadAnyInteger(bool& negative, int64_t& signedValue, uint64_t& unsignedValue);
+    // An integer of any width read as a float or double, for float fields given integers.
+    template <class Floating>
+    Floating ReadIntegerAs();
     uint32_t ReadLength(uint8_t code, uint8_t fixBase, uint8_t fixMask, uint8_t code8, uint8_t code16,
                         uint8_t code32, const char* expected);
     void Require(size_t count) const;
