@@ -30,19 +30,21 @@ constexpr int32_t RelationStories = 30'000;
 constexpr int32_t WordsPerStory = 3;
 constexpr int64_t LookUps = 10'000'000;
 
-std::optional<std::string> Text(const char* prefix, int64_t n) { return prefix + std::to_string(n); }
+std::optional<std::string> Text(const char* prefix, int64_t n)
+{
+    return prefix + std::to_string(n);
+}
 
 struct Synthetic {
     std::vector<uint8_t> bytes;
     size_t rows = 0;
 };
 
-const Synthetic& File() {
+const Synthetic& File()
+{
     static const Synthetic file = [] {
         std::mt19937 random(7);
-        auto pick = [&](int32_t bound) {
-            return static_cast<int32_t>(random() % static_cast<uint32_t>(bound));
-        };
+        auto pick = [&](int32_t bound) { return static_cast<int32_t>(random() % static_cast<uint32_t>(bound)); };
         std::vector<MasterBackground> background;
         std::vector<MasterBgm> bgm;
         std::vector<MasterChapter> chapter;
@@ -59,22 +61,19 @@ const Synthetic& File() {
         std::vector<MasterSubChapter> subChapter;
         std::vector<MasterTalkSelection> talk;
         for (int32_t i = 1; i <= 2000; ++i) {
-            background.emplace_back(i, Text("bg_", i), Text("Background/bg_", i), i % 4 ? "" : "#ffeedd",
-                                    pick(StoryCount));
-            assetSetting.emplace_back(i, Text("chara_", i), Text("full_", i), Text("face_", i),
-                                      i % 2 ? "" : "eye", 1.5f, -3.f, "カイ,天城", "カイ");
+            background.emplace_back(
+                i, Text("bg_", i), Text("Background/bg_", i), i % 4 ? "" : "#ffeedd", pick(StoryCount));
+            assetSetting.emplace_back(i, Text("chara_", i), Text("full_", i), Text("face_", i), i % 2 ? "" : "eye",
+                1.5f, -3.f, "カイ,天城", "カイ");
             introduction.emplace_back(i, 1 + pick(200), 1 + pick(200), 1 + pick(2), Text("icon_", i), "1",
-                                      pick(StoryCount), 0, i % 3 == 0, i % 5 == 0, Text("こんにちは、", i),
-                                      "条件");
+                pick(StoryCount), 0, i % 3 == 0, i % 5 == 0, Text("こんにちは、", i), "条件");
             subChapter.emplace_back(i, 1 + pick(50), i % 7 ? 0 : i - 1, Text("第", i), Text("副題", i), 1, 2);
         }
         for (int32_t i = 1; i <= 1000; ++i) {
-            bgm.emplace_back(i, Text("bgm_", i), i % 2 ? std::nullopt : Text("intro_", i), Text("loop_", i),
-                             500);
+            bgm.emplace_back(i, Text("bgm_", i), i % 2 ? std::nullopt : Text("intro_", i), Text("loop_", i), 500);
             se.emplace_back(i, Text("se_", i), Text("Se/se_", i), i % 9 == 0);
             still.emplace_back(i, Text("Stills/still_", i), pick(StoryCount));
-            fieldAnimation.emplace_back(i, Text("anim_", i), "Shake", "Field", false, false, 0, i % 2 == 0,
-                                        0);
+            fieldAnimation.emplace_back(i, Text("anim_", i), "Shake", "Field", false, false, 0, i % 2 == 0, 0);
             particle.emplace_back(i, Text("effect_", i), Text("Effects/", i));
         }
         for (int32_t i = 1; i <= 5000; ++i) {
@@ -82,20 +81,20 @@ const Synthetic& File() {
         }
         for (int32_t i = 1; i <= 200; ++i) {
             character.emplace_back(i, Text("p", i), "career", "career2", 0, "dislike", "カイ", "かい",
-                                   Text("天城 カイ", i), "180cm", "hobby", "天城", "あまぎ", "like", "calm",
-                                   1, "255/128/0", "3rd", 1, 2, 0, 0, "label", "unlock");
+                Text("天城 カイ", i), "180cm", "hobby", "天城", "あまぎ", "like", "calm", 1, "255/128/0", "3rd", 1, 2,
+                0, 0, "label", "unlock");
         }
         for (int32_t i = 1; i <= 50; ++i) {
             chapter.emplace_back(i, i, Text("章", i), "icon", "c", "bg", "", "ticket share", "story share");
         }
         for (int32_t i = 1; i <= StoryCount; ++i) {
-            story.emplace_back(i, Text("物語 ", i), 1 + i / 2200, 1 + i / 55, 1 + i % 5,
-                               Text("Thumbnails/story_", i), i + 1, Text("sheet_", i), i % 3 ? 0 : i / 3,
-                               i % 4 == 0 ? 1 : 0, "StartTitle", i % 2 ? "" : "FinishTitle");
+            story.emplace_back(i, Text("物語 ", i), 1 + i / 2200, 1 + i / 55, 1 + i % 5, Text("Thumbnails/story_", i),
+                i + 1, Text("sheet_", i), i % 3 ? 0 : i / 3, i % 4 == 0 ? 1 : 0, "StartTitle",
+                i % 2 ? "" : "FinishTitle");
         }
         for (int32_t i = 1; i <= TalkSelectionCount; ++i) {
-            talk.emplace_back(i, 1 + i / 3, 1 + i % 3, Text("選択肢 ", i), i % 10 ? 0 : pick(StoryCount),
-                              pick(10), pick(10), 0, i % 6 ? 0 : 50);
+            talk.emplace_back(i, 1 + i / 3, 1 + i % 3, Text("選択肢 ", i), i % 10 ? 0 : pick(StoryCount), pick(10),
+                pick(10), 0, i % 6 ? 0 : 50);
         }
         for (int32_t s = 1; s <= RelationStories; ++s) {
             for (int32_t w = 0; w < WordsPerStory; ++w) {
@@ -118,18 +117,18 @@ const Synthetic& File() {
             .Append(particle)
             .Append(subChapter)
             .Append(talk);
-        Synthetic made{builder.Build(), 0};
-        made.rows = background.size() + bgm.size() + chapter.size() + character.size() + assetSetting.size() +
-                    introduction.size() + word.size() + se.size() + still.size() + story.size() +
-                    relation.size() + fieldAnimation.size() + particle.size() + subChapter.size() +
-                    talk.size();
+        Synthetic made {builder.Build(), 0};
+        made.rows = background.size() + bgm.size() + chapter.size() + character.size() + assetSetting.size()
+            + introduction.size() + word.size() + se.size() + still.size() + story.size() + relation.size()
+            + fieldAnimation.size() + particle.size() + subChapter.size() + talk.size();
         return made;
     }();
     return file;
 }
 
 // The baseline reader: msgpack-cxx objects converted field by field into the row types.
-template <class Row> std::vector<Row> ConvertRows(const msgpack::object& array) {
+template <class Row> std::vector<Row> ConvertRows(const msgpack::object& array)
+{
     if (array.type != msgpack::type::ARRAY) {
         throw std::runtime_error("segment is not an array");
     }
@@ -138,18 +137,18 @@ template <class Row> std::vector<Row> ConvertRows(const msgpack::object& array) 
     constexpr auto fields = Row::SerialFields();
     for (uint32_t i = 0; i < array.via.array.size; ++i) {
         const msgpack::object& map = array.via.array.ptr[i];
-        Row row{};
+        Row row {};
         for (uint32_t k = 0; k < map.via.map.size; ++k) {
             const msgpack::object_kv& kv = map.via.map.ptr[k];
             std::string_view key(kv.key.via.str.ptr, kv.key.via.str.size);
             // Stops at the matching field; unknown keys match none.
             std::apply(
                 [&](const auto&... field) {
-                    (void)((key == field.name &&
-                            (row.*(field.member) =
-                                 kv.val.as<typename std::remove_cvref_t<decltype(field)>::MemberType>(),
-                             true)) ||
-                           ...);
+                    (void)((key == field.name
+                               && (row.*(field.member)
+                                   = kv.val.as<typename std::remove_cvref_t<decltype(field)>::MemberType>(),
+                                   true))
+                        || ...);
                 },
                 fields);
         }
@@ -161,10 +160,11 @@ template <class Row> std::vector<Row> ConvertRows(const msgpack::object& array) 
     return rows;
 }
 
-size_t DecodeWithMsgpackCxx(const std::vector<uint8_t>& file) {
+size_t DecodeWithMsgpackCxx(const std::vector<uint8_t>& file)
+{
     size_t headerSize = 0;
-    msgpack::object_handle header =
-        msgpack::unpack(reinterpret_cast<const char*>(file.data()), file.size(), headerSize);
+    msgpack::object_handle header
+        = msgpack::unpack(reinterpret_cast<const char*>(file.data()), file.size(), headerSize);
     std::map<std::string, std::pair<int64_t, int64_t>> bounds;
     const msgpack::object& map = header.get();
     for (uint32_t i = 0; i < map.via.map.size; ++i) {
@@ -174,14 +174,13 @@ size_t DecodeWithMsgpackCxx(const std::vector<uint8_t>& file) {
     size_t rows = 0;
     MasterTableList::ForEach([&]<class Table>() {
         auto found = bounds.find(std::string(Table::Name));
-        std::span<const uint8_t> segment(file.data() + headerSize + found->second.first,
-                                         static_cast<size_t>(found->second.second));
+        std::span<const uint8_t> segment(
+            file.data() + headerSize + found->second.first, static_cast<size_t>(found->second.second));
         engine::serial::Reader reader(segment);
         // Both paths share one LZ4 decompressor; the comparison is of the MessagePack decoding.
         std::optional<std::vector<uint8_t>> plain = engine::serial::Lz4::TryReadCompressed(reader);
         std::span<const uint8_t> bytes = plain ? std::span<const uint8_t>(*plain) : segment;
-        msgpack::object_handle handle =
-            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         std::vector<typename Table::Row> decoded = ConvertRows<typename Table::Row>(handle.get());
         rows += decoded.size();
         benchmark::DoNotOptimize(decoded.data());
@@ -189,13 +188,15 @@ size_t DecodeWithMsgpackCxx(const std::vector<uint8_t>& file) {
     return rows;
 }
 
-void SetLoadCounters(benchmark::State& state) {
+void SetLoadCounters(benchmark::State& state)
+{
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().bytes.size()));
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(File().rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"]
+        = benchmark::Counter(static_cast<double>(File().rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_Load_MemoryDatabase(benchmark::State& state) {
+void BM_Load_MemoryDatabase(benchmark::State& state)
+{
     for (auto _ : state) {
         MemoryDatabase database(File().bytes);
         benchmark::DoNotOptimize(&database);
@@ -203,19 +204,22 @@ void BM_Load_MemoryDatabase(benchmark::State& state) {
     SetLoadCounters(state);
 }
 
-void BM_Load_MsgpackCxx(benchmark::State& state) {
+void BM_Load_MsgpackCxx(benchmark::State& state)
+{
     for (auto _ : state) {
         benchmark::DoNotOptimize(DecodeWithMsgpackCxx(File().bytes));
     }
     SetLoadCounters(state);
 }
 
-const MemoryDatabase& Database() {
+const MemoryDatabase& Database()
+{
     static const MemoryDatabase database(File().bytes);
     return database;
 }
 
-std::vector<int32_t> RandomKeys(int32_t bound) {
+std::vector<int32_t> RandomKeys(int32_t bound)
+{
     std::mt19937 random(11);
     std::vector<int32_t> keys(1 << 16);
     for (int32_t& key : keys) {
@@ -224,7 +228,8 @@ std::vector<int32_t> RandomKeys(int32_t bound) {
     return keys;
 }
 
-void BM_FindById_Table(benchmark::State& state) {
+void BM_FindById_Table(benchmark::State& state)
+{
     const MasterStoryTable& table = Database().MasterStoryTable();
     std::vector<int32_t> keys = RandomKeys(StoryCount);
     size_t i = 0;
@@ -235,7 +240,8 @@ void BM_FindById_Table(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
-void BM_FindById_UnorderedMap(benchmark::State& state) {
+void BM_FindById_UnorderedMap(benchmark::State& state)
+{
     std::unordered_map<int32_t, const MasterStory*> map;
     for (const MasterStory& story : Database().MasterStoryTable().All()) {
         map.emplace(story.Id(), &story);
@@ -249,7 +255,8 @@ void BM_FindById_UnorderedMap(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
-void BM_FindRangeByStoryId_Table(benchmark::State& state) {
+void BM_FindRangeByStoryId_Table(benchmark::State& state)
+{
     const MasterStoryDictionaryWordRelationTable& table = Database().MasterStoryDictionaryWordRelationTable();
     std::vector<int32_t> keys = RandomKeys(RelationStories);
     size_t i = 0;
@@ -263,7 +270,8 @@ void BM_FindRangeByStoryId_Table(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
-void BM_FindRangeByStoryId_Multimap(benchmark::State& state) {
+void BM_FindRangeByStoryId_Multimap(benchmark::State& state)
+{
     std::multimap<int32_t, const MasterStoryDictionaryWordRelation*> map;
     for (const auto& row : Database().MasterStoryDictionaryWordRelationTable().All()) {
         map.emplace(row.StoryId(), &row);
@@ -290,16 +298,18 @@ BENCHMARK(BM_FindRangeByStoryId_Multimap)->Iterations(LookUps);
 // Keeps each run's time per iteration so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const Run& run : runs) {
             std::string name = run.benchmark_name();
-            _nanoseconds[name.substr(0, name.find('/'))] =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
+            _nanoseconds[name.substr(0, name.find('/'))]
+                = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void PrintRatios() const {
+    void PrintRatios() const
+    {
         auto ratio = [&](const char* numerator, const char* denominator) {
             auto a = _nanoseconds.find(numerator);
             auto b = _nanoseconds.find(denominator);
@@ -307,11 +317,11 @@ public:
         };
         std::printf("\nfile: %zu bytes, %zu rows\n", File().bytes.size(), File().rows);
         std::printf("load: MemoryDatabase is %.2fx the msgpack-cxx path (target >= 2)\n",
-                    ratio("BM_Load_MsgpackCxx", "BM_Load_MemoryDatabase"));
+            ratio("BM_Load_MsgpackCxx", "BM_Load_MemoryDatabase"));
         std::printf("FindById: %.2fx the time of std::unordered_map (target <= 1.5)\n",
-                    ratio("BM_FindById_Table", "BM_FindById_UnorderedMap"));
+            ratio("BM_FindById_Table", "BM_FindById_UnorderedMap"));
         std::printf("FindRangeByStoryId: %.2fx the time of std::multimap\n",
-                    ratio("BM_FindRangeByStoryId_Table", "BM_FindRangeByStoryId_Multimap"));
+            ratio("BM_FindRangeByStoryId_Table", "BM_FindRangeByStoryId_Multimap"));
     }
 
 private:
@@ -320,7 +330,8 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

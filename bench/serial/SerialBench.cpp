@@ -28,9 +28,9 @@ struct Row {
 
     static constexpr auto SerialFields()
     {
-        return std::tuple{Field("Id", &Row::Id), Field("AssetCode", &Row::AssetCode), Field("FileName", &Row::FileName),
-                          Field("CharacterColorCode", &Row::CharacterColorCode),
-                          Field("DisplayUnlockStoryId", &Row::DisplayUnlockStoryId)};
+        return std::tuple {Field("Id", &Row::Id), Field("AssetCode", &Row::AssetCode),
+            Field("FileName", &Row::FileName), Field("CharacterColorCode", &Row::CharacterColorCode),
+            Field("DisplayUnlockStoryId", &Row::DisplayUnlockStoryId)};
     }
     bool operator==(const Row&) const = default;
 };
@@ -53,7 +53,7 @@ const std::vector<Row>& Rows()
 
 const std::vector<uint8_t>& Bytes()
 {
-    static const std::vector<uint8_t> bytes = Serializer::Serialize(Rows(), Options{});
+    static const std::vector<uint8_t> bytes = Serializer::Serialize(Rows(), Options {});
     return bytes;
 }
 
@@ -70,14 +70,15 @@ void CheckAgreement()
     msgpack::pack(buffer, Rows());
     if (buffer.size() != Bytes().size() || std::memcmp(buffer.data(), Bytes().data(), buffer.size()) != 0)
         throw std::runtime_error("encoders disagree");
-    if (Serializer::Deserialize<std::vector<Row>>(Bytes(), Options{}) != Rows() || DecodeWithMsgpackCxx(Bytes()) != Rows())
+    if (Serializer::Deserialize<std::vector<Row>>(Bytes(), Options {}) != Rows()
+        || DecodeWithMsgpackCxx(Bytes()) != Rows())
         throw std::runtime_error("decoders disagree");
 }
 
 void DecodeOurs(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::vector<Row> rows = Serializer::Deserialize<std::vector<Row>>(Bytes(), Options{});
+        std::vector<Row> rows = Serializer::Deserialize<std::vector<Row>>(Bytes(), Options {});
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Bytes().size()));
@@ -95,7 +96,7 @@ void DecodeMsgpackCxx(benchmark::State& state)
 void EncodeOurs(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::vector<uint8_t> bytes = Serializer::Serialize(Rows(), Options{});
+        std::vector<uint8_t> bytes = Serializer::Serialize(Rows(), Options {});
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Bytes().size()));
@@ -120,10 +121,7 @@ BENCHMARK(EncodeMsgpackCxx)->Unit(benchmark::kMillisecond)->Iterations(5);
 class ThroughputReporter : public benchmark::ConsoleReporter {
 public:
     // No colour codes: the comparison lines follow in plain text.
-    ThroughputReporter()
-        : ConsoleReporter(OO_Tabular)
-    {
-    }
+    ThroughputReporter() : ConsoleReporter(OO_Tabular) { }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -138,14 +136,15 @@ public:
     std::map<std::string, double> megabytesPerSecond;
 };
 
-void PrintComparison(const ThroughputReporter& reporter, const char* what, const std::string& ours, const std::string& theirs)
+void PrintComparison(
+    const ThroughputReporter& reporter, const char* what, const std::string& ours, const std::string& theirs)
 {
     auto oursRate = reporter.megabytesPerSecond.find(ours);
     auto theirsRate = reporter.megabytesPerSecond.find(theirs);
     if (oursRate == reporter.megabytesPerSecond.end() || theirsRate == reporter.megabytesPerSecond.end())
         return;
     std::printf("%s: ours %.1f MB/s, msgpack-cxx %.1f MB/s, ratio %.2fx\n", what, oursRate->second, theirsRate->second,
-                oursRate->second / theirsRate->second);
+        oursRate->second / theirsRate->second);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using namespace engine;
 constexpr float Step = 1.0f / 60.0f;
 constexpr int Panels = 50;
 constexpr int ImagesPerPanel = 99; // with the panels' own images 5,000 graphics, and the button
-constexpr Vector2 TapPoint{540.0f, 960.0f};
+constexpr Vector2 TapPoint {540.0f, 960.0f};
 
 void Place(Node& node, Rect rect)
 {
@@ -97,7 +97,8 @@ void BaselineRectLoop(benchmark::State& state)
         for (int pass = 0; pass < 2; ++pass) {
             Graphic* top = nullptr;
             for (Graphic* graphic : tree.graphics)
-                if (graphic->Enabled() && graphic->RaycastTarget() && graphic->GetRectTransform().WorldRect().Contains(TapPoint))
+                if (graphic->Enabled() && graphic->RaycastTarget()
+                    && graphic->GetRectTransform().WorldRect().Contains(TapPoint))
                     top = graphic;
             benchmark::DoNotOptimize(top);
         }

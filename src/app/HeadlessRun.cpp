@@ -19,10 +19,11 @@ int RunHeadless(const HeadlessRunOptions& options, std::ostream& out)
         loop.RunFrame(step);
 
     const engine::Time& time = loop.GetTime();
-    out << "ostrel: ran " << time.FrameCount() << " frames headless at " << options.framesPerSecond
-        << " fps, " << time.TimeSinceStart() << " s of virtual time\n";
+    out << "ostrel: ran " << time.FrameCount() << " frames headless at " << options.framesPerSecond << " fps, "
+        << time.TimeSinceStart() << " s of virtual time\n";
     for (int phase = 0; phase < engine::LoopPhaseCount; ++phase)
-        out << "  " << engine::LoopPhaseName(static_cast<engine::LoopPhase>(phase)) << ": " << phaseRuns[phase] << " runs\n";
+        out << "  " << engine::LoopPhaseName(static_cast<engine::LoopPhase>(phase)) << ": " << phaseRuns[phase]
+            << " runs\n";
     return 0;
 }
 

@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr const char* Usage =
-    "usage: ostrel [--frames N] [--version] [--help]\n"
-    "  --frames N   run the headless engine for N frames (default 60)\n"
-    "  --version    print the version and exit\n"
-    "  --help       print this help and exit\n";
+constexpr const char* Usage = "usage: ostrel [--frames N] [--version] [--help]\n"
+                              "  --frames N   run the headless engine for N frames (default 60)\n"
+                              "  --version    print the version and exit\n"
+                              "  --help       print this help and exit\n";
 
 bool ParseCount(std::string_view text, int64_t& value)
 {

@@ -16,8 +16,11 @@ namespace {
 class AssetReference {
 public:
     AssetReference(engine::AssetSystem& assets, std::shared_ptr<const engine::Asset> asset)
-        : _assets(assets), _asset(std::move(asset)) {}
-    ~AssetReference() {
+        : _assets(assets), _asset(std::move(asset))
+    {
+    }
+    ~AssetReference()
+    {
         if (_asset) {
             _assets.Release(_asset);
         }
@@ -32,25 +35,30 @@ private:
 
 } // namespace
 
-MasterManager& MasterManager::Instance() {
+MasterManager& MasterManager::Instance()
+{
     static MasterManager instance;
     return instance;
 }
 
-void MasterManager::RegisterMessagePackResolver() {
+void MasterManager::RegisterMessagePackResolver()
+{
     MessagePackResolverInitializer::SetupMessagePackResolver();
 }
 
-std::string MasterManager::GetLocalMasterDataFileName(std::string_view dataVersion) {
+std::string MasterManager::GetLocalMasterDataFileName(std::string_view dataVersion)
+{
     return std::string(MasterDataFileName) + "_" + std::string(dataVersion);
 }
 
-std::string MasterManager::GetLocalMasterDataPath(std::string_view dataVersion) {
-    return std::filesystem::current_path().string() + "/AddressableResources/Masters/Addressables/Master/" +
-           GetLocalMasterDataFileName(dataVersion) + std::string(MasterDataExtension);
+std::string MasterManager::GetLocalMasterDataPath(std::string_view dataVersion)
+{
+    return std::filesystem::current_path().string() + "/AddressableResources/Masters/Addressables/Master/"
+        + GetLocalMasterDataFileName(dataVersion) + std::string(MasterDataExtension);
 }
 
-engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion) {
+engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion)
+{
     Log("MasterManager : LoadDataVersion=" + dataVersion);
     RegisterMessagePackResolver();
     std::string fileName = GetLocalMasterDataFileName(dataVersion);
@@ -58,7 +66,8 @@ engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion) {
     co_return co_await LoadMasterDataFromLocal(std::move(fileName));
 }
 
-engine::Task<bool> MasterManager::LoadMasterDataFromLocal(std::string fileName) {
+engine::Task<bool> MasterManager::LoadMasterDataFromLocal(std::string fileName)
+{
     std::string address = "Master/" + fileName;
     engine::AssetSystem& assets = engine::AssetSystem::Current();
     std::shared_ptr<engine::TextAsset> asset = co_await assets.Load<engine::TextAsset>(address);
@@ -71,7 +80,8 @@ engine::Task<bool> MasterManager::LoadMasterDataFromLocal(std::string fileName) 
     co_return true;
 }
 
-void MasterManager::Log(const std::string& line) const {
+void MasterManager::Log(const std::string& line) const
+{
     if (_log) {
         _log(line);
     } else {

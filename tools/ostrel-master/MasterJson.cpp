@@ -11,13 +11,15 @@
 namespace ostrel {
 namespace {
 
-template <class Row> std::vector<std::string_view> FieldNames() {
+template <class Row> std::vector<std::string_view> FieldNames()
+{
     std::vector<std::string_view> names;
     std::apply([&](const auto&... field) { (names.push_back(field.name), ...); }, Row::SerialFields());
     return names;
 }
 
-template <class Row> Row RowFromJson(std::string_view table, size_t index, const nlohmann::json& value) {
+template <class Row> Row RowFromJson(std::string_view table, size_t index, const nlohmann::json& value)
+{
     std::string where = "table \"" + std::string(table) + "\" row " + std::to_string(index);
     if (!value.is_object()) {
         throw MasterJsonError(where + ": a row must be an object");
@@ -32,24 +34,26 @@ template <class Row> Row RowFromJson(std::string_view table, size_t index, const
     std::vector<uint8_t> bytes = nlohmann::json::to_msgpack(value);
     try {
         engine::serial::Reader reader(bytes);
-        return engine::serial::Formatter<Row>::Deserialize(reader, engine::serial::Options{});
+        return engine::serial::Formatter<Row>::Deserialize(reader, engine::serial::Options {});
     } catch (const engine::serial::SerializationError& error) {
         throw MasterJsonError(where + ": " + error.what());
     }
 }
 
-template <class Table> nlohmann::ordered_json TableToJson(const Table& table) {
+template <class Table> nlohmann::ordered_json TableToJson(const Table& table)
+{
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const auto& row : table.All()) {
         rows.push_back(nlohmann::ordered_json::from_msgpack(
-            engine::serial::Serializer::Serialize(row, engine::serial::Options{})));
+            engine::serial::Serializer::Serialize(row, engine::serial::Options {})));
     }
     return rows;
 }
 
 } // namespace
 
-DatabaseBuilder MasterJson::ToBuilder(const nlohmann::json& document) {
+DatabaseBuilder MasterJson::ToBuilder(const nlohmann::json& document)
+{
     if (!document.is_object()) {
         throw MasterJsonError("the document must be an object from table name to rows");
     }
@@ -76,8 +80,9 @@ DatabaseBuilder MasterJson::ToBuilder(const nlohmann::json& document) {
     return builder;
 }
 
-nlohmann::ordered_json MasterJson::FromDatabase(const MemoryDatabase& database,
-                                                std::optional<std::string_view> tableName) {
+nlohmann::ordered_json MasterJson::FromDatabase(
+    const MemoryDatabase& database, std::optional<std::string_view> tableName)
+{
     if (tableName && MemoryDatabase::GetTable(database, *tableName) == nullptr) {
         throw MasterJsonError("no table is named \"" + std::string(*tableName) + "\"");
     }

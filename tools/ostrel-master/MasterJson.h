@@ -27,8 +27,8 @@ public:
 
     // Every table in file order, or only the named one; throws MasterJsonError for a name
     // that is not a table.
-    static nlohmann::ordered_json FromDatabase(const MemoryDatabase& database,
-                                               std::optional<std::string_view> tableName = std::nullopt);
+    static nlohmann::ordered_json FromDatabase(
+        const MemoryDatabase& database, std::optional<std::string_view> tableName = std::nullopt);
 };
 
 } // namespace ostrel

@@ -28,7 +28,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw ToolError(path + ": cannot be opened");
@@ -40,7 +41,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return bytes;
 }
 
-ostrel::MemoryDatabase LoadDatabase(const std::string& path) {
+ostrel::MemoryDatabase LoadDatabase(const std::string& path)
+{
     std::vector<uint8_t> bytes = ReadFile(path);
     try {
         return ostrel::MemoryDatabase(bytes);
@@ -50,7 +52,8 @@ ostrel::MemoryDatabase LoadDatabase(const std::string& path) {
 }
 
 // Written beside the target and renamed over it, so a failure leaves no partial file.
-void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     std::filesystem::path target(path);
     std::filesystem::path temporary = target;
     temporary += ".partial";
@@ -72,7 +75,8 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     }
 }
 
-int Build(const std::string& rowsPath, const std::string& outputPath) {
+int Build(const std::string& rowsPath, const std::string& outputPath)
+{
     std::vector<uint8_t> text = ReadFile(rowsPath);
     nlohmann::json document;
     try {
@@ -90,7 +94,8 @@ int Build(const std::string& rowsPath, const std::string& outputPath) {
     return 0;
 }
 
-int Dump(const std::string& path, std::optional<std::string> table) {
+int Dump(const std::string& path, std::optional<std::string> table)
+{
     ostrel::MemoryDatabase database = LoadDatabase(path);
     try {
         std::cout << ostrel::MasterJson::FromDatabase(database, table).dump(2) << "\n";
@@ -100,7 +105,8 @@ int Dump(const std::string& path, std::optional<std::string> table) {
     return 0;
 }
 
-int Validate(const std::string& path) {
+int Validate(const std::string& path)
+{
     ostrel::ValidationResult result = LoadDatabase(path).Validate();
     for (const ostrel::ValidationFailure& failure : result.Failures()) {
         std::cout << failure.type << ": " << failure.message << "\n";
@@ -108,9 +114,9 @@ int Validate(const std::string& path) {
     return result.IsValid() ? 0 : 1;
 }
 
-int Run(const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: ostrel-master build ROWS.json -o FILE | dump FILE [--table NAME] | validate FILE";
+int Run(const std::vector<std::string>& args)
+{
+    const std::string usage = "usage: ostrel-master build ROWS.json -o FILE | dump FILE [--table NAME] | validate FILE";
     if (args.size() == 4 && args[0] == "build" && args[2] == "-o") {
         return Build(args[1], args[3]);
     }
@@ -128,7 +134,8 @@ int Run(const std::vector<std::string>& args) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& error) {

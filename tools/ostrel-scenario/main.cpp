@@ -30,18 +30,17 @@
 
 namespace {
 
-constexpr const char* Usage =
-    "usage: ostrel-scenario import SHEET.csv --master FILE -o FILE [--id N]\n"
-    "       ostrel-scenario dump FILE\n";
+constexpr const char* Usage = "usage: ostrel-scenario import SHEET.csv --master FILE -o FILE [--id N]\n"
+                              "       ostrel-scenario dump FILE\n";
 
 // A fault of one input or output file.
 struct FileError : std::runtime_error {
-    FileError(const std::string& file, const std::string& fault)
-        : std::runtime_error(file + ": " + fault) {}
+    FileError(const std::string& file, const std::string& fault) : std::runtime_error(file + ": " + fault) { }
 };
 
 // Runs `read` on the file's contents, naming the file in whatever fault it raises.
-template <class Read> auto InFile(const std::string& path, Read read) {
+template <class Read> auto InFile(const std::string& path, Read read)
+{
     try {
         return read();
     } catch (const FileError&) {
@@ -52,12 +51,14 @@ template <class Read> auto InFile(const std::string& path, Read read) {
     }
 }
 
-int UsageError() {
+int UsageError()
+{
     std::fputs(Usage, stderr);
     return 2;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw FileError(path, "cannot open");
@@ -70,7 +71,8 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 // Writes beside the target and renames over it, so readers see the old file or the new one.
-void WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
@@ -91,7 +93,8 @@ void WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
     }
 }
 
-std::optional<int32_t> ParseId(std::string_view text) {
+std::optional<int32_t> ParseId(std::string_view text)
+{
     int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
@@ -100,19 +103,23 @@ std::optional<int32_t> ParseId(std::string_view text) {
     return value;
 }
 
-nlohmann::ordered_json ToJson(const std::optional<std::string>& text) {
+nlohmann::ordered_json ToJson(const std::optional<std::string>& text)
+{
     return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
-nlohmann::ordered_json ToJson(int32_t value) { return value; }
+nlohmann::ordered_json ToJson(int32_t value)
+{
+    return value;
+}
 
-nlohmann::ordered_json StoryToJson(const ostrel::Story& story) {
+nlohmann::ordered_json StoryToJson(const ostrel::Story& story)
+{
     nlohmann::ordered_json paragraphs = nlohmann::ordered_json::array();
     for (const ostrel::Paragraph& paragraph : story.Paragraphs) {
         nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-        std::apply([&](const auto&... field) { ((entry[std::string(field.name)] =
-                                                     ToJson(paragraph.*(field.member))),
-                                                ...); },
-                   ostrel::Paragraph::SerialFields());
+        std::apply(
+            [&](const auto&... field) { ((entry[std::string(field.name)] = ToJson(paragraph.*(field.member))), ...); },
+            ostrel::Paragraph::SerialFields());
         paragraphs.push_back(std::move(entry));
     }
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
@@ -121,13 +128,14 @@ nlohmann::ordered_json StoryToJson(const ostrel::Story& story) {
     return json;
 }
 
-int Import(const std::vector<std::string>& args) {
+int Import(const std::vector<std::string>& args)
+{
     std::optional<std::string> sheetPath, masterPath, outputPath, idText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::optional<std::string>* option = arg == "--master" ? &masterPath
-                                             : arg == "-o"     ? &outputPath
-                                             : arg == "--id"   ? &idText
+            : arg == "-o"                                      ? &outputPath
+            : arg == "--id"                                    ? &idText
                                                                : nullptr;
         if (option) {
             if (i + 1 >= args.size() || *option) {
@@ -149,21 +157,18 @@ int Import(const std::vector<std::string>& args) {
         throw std::runtime_error("--id " + *idText + ": not a 32-bit integer");
     }
 
-    ostrel::Story story = InFile(*sheetPath, [&] {
-        return ostrel::Story::ParseSpreadSheet(ostrel::SpreadSheetReader::ReadFile(*sheetPath));
-    });
+    ostrel::Story story = InFile(
+        *sheetPath, [&] { return ostrel::Story::ParseSpreadSheet(ostrel::SpreadSheetReader::ReadFile(*sheetPath)); });
     const std::vector<uint8_t> masterBytes = ReadBytes(*masterPath);
-    const auto database = InFile(*masterPath, [&] {
-        return std::make_shared<const ostrel::MemoryDatabase>(masterBytes);
-    });
+    const auto database
+        = InFile(*masterPath, [&] { return std::make_shared<const ostrel::MemoryDatabase>(masterBytes); });
     if (id) {
         story.Id = *id;
     } else {
         const std::string sheetName = std::filesystem::path(*sheetPath).stem().string();
         const ostrel::MasterStory* row = nullptr;
         if (!database->MasterStoryTable().TryFindBySheetName(std::string_view(sheetName), row)) {
-            throw FileError(*masterPath, "no story has the sheet name \"" + sheetName +
-                                             "\" (give the id with --id)");
+            throw FileError(*masterPath, "no story has the sheet name \"" + sheetName + "\" (give the id with --id)");
         }
         story.Id = row->Id();
     }
@@ -172,7 +177,8 @@ int Import(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Dump(const std::vector<std::string>& args) {
+int Dump(const std::vector<std::string>& args)
+{
     if (args.size() != 1) {
         return UsageError();
     }
@@ -184,7 +190,8 @@ int Dump(const std::vector<std::string>& args) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         return UsageError();
     }

@@ -12,14 +12,16 @@ namespace {
 
 constexpr const char* Usage = "usage: ostrel-script SCRIPT.txt\n";
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message)
+{
     std::fprintf(stderr, "ostrel-script: %s\n", message.c_str());
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2 || std::string(argv[1]).starts_with("-")) {
         std::fputs(Usage, stderr);
         return 2;
@@ -29,8 +31,7 @@ int main(int argc, char** argv) {
         const ostrel::WordLoadScene::LoadResult result = ostrel::WordLoadScene::LoadDocxFile(path);
         if (result.Error) {
             // The missing-file message already names the file.
-            return Fail(result.Error->find(path) != std::string::npos ? *result.Error
-                                                                      : path + ": " + *result.Error);
+            return Fail(result.Error->find(path) != std::string::npos ? *result.Error : path + ": " + *result.Error);
         }
         nlohmann::ordered_json paragraphs = nlohmann::ordered_json::array();
         for (const ostrel::WordLoadScene::Paragraph& paragraph : result.Paragraphs) {

@@ -26,9 +26,12 @@ constexpr int Count = 1000;
 std::shared_ptr<engine::AnimatorController> PulseController()
 {
     auto clip = std::make_shared<engine::AnimationClip>("pulse", 1.0f, true);
-    clip->SetCurve("", engine::AnimatedProperty::Alpha, engine::AnimationCurve({{0.0f, 0.2f}, {0.5f, 1.0f}, {1.0f, 0.2f}}));
-    clip->SetCurve("Window", engine::AnimatedProperty::ScaleX, engine::AnimationCurve({{0.0f, 0.9f}, {0.5f, 1.0f}, {1.0f, 0.9f}}));
-    clip->SetCurve("Window", engine::AnimatedProperty::ScaleY, engine::AnimationCurve({{0.0f, 0.9f}, {0.5f, 1.0f}, {1.0f, 0.9f}}));
+    clip->SetCurve(
+        "", engine::AnimatedProperty::Alpha, engine::AnimationCurve({{0.0f, 0.2f}, {0.5f, 1.0f}, {1.0f, 0.2f}}));
+    clip->SetCurve(
+        "Window", engine::AnimatedProperty::ScaleX, engine::AnimationCurve({{0.0f, 0.9f}, {0.5f, 1.0f}, {1.0f, 0.9f}}));
+    clip->SetCurve(
+        "Window", engine::AnimatedProperty::ScaleY, engine::AnimationCurve({{0.0f, 0.9f}, {0.5f, 1.0f}, {1.0f, 0.9f}}));
     auto controller = std::make_shared<engine::AnimatorController>("Pulse");
     controller->AddBool("Show", true);
     controller->AddState("Pulse", clip);

@@ -11,7 +11,10 @@ namespace engine {
 
 namespace {
 
-int Index(AnimatedProperty property) { return static_cast<int>(property); }
+int Index(AnimatedProperty property)
+{
+    return static_cast<int>(property);
+}
 
 bool InRange(AnimatedProperty property, AnimatedProperty first, AnimatedProperty last)
 {
@@ -20,8 +23,8 @@ bool InRange(AnimatedProperty property, AnimatedProperty first, AnimatedProperty
 
 // Overrides the components of value that have a curve, starting at the first property.
 template <class Apply>
-void Override(const std::array<const AnimationCurve*, AnimatedPropertyCount>& curves, AnimatedProperty first,
-    int count, float time, Apply apply)
+void Override(const std::array<const AnimationCurve*, AnimatedPropertyCount>& curves, AnimatedProperty first, int count,
+    float time, Apply apply)
 {
     for (int axis = 0; axis < count; ++axis)
         if (const AnimationCurve* curve = curves[Index(first) + axis])
@@ -123,7 +126,8 @@ void AnimationBinding::Apply(double time)
             if (Graphic* graphic = target.graphic.Get()) {
                 Color color = graphic->GetColor();
                 float* channels[] = {&color.r, &color.g, &color.b, &color.a};
-                Override(curves, AnimatedProperty::ColorR, 4, at, [&](int axis, float value) { *channels[axis] = value; });
+                Override(
+                    curves, AnimatedProperty::ColorR, 4, at, [&](int axis, float value) { *channels[axis] = value; });
                 graphic->SetColor(color);
             }
         if (const AnimationCurve* alpha = curves[Index(AnimatedProperty::Alpha)])

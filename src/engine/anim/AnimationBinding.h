@@ -38,7 +38,7 @@ private:
         ObjectPtr<Node> node;
         ObjectPtr<CanvasGroup> canvasGroup;
         ObjectPtr<Graphic> graphic;
-        std::array<const AnimationCurve*, AnimatedPropertyCount> curves{};
+        std::array<const AnimationCurve*, AnimatedPropertyCount> curves {};
         bool position = false;
         bool scale = false;
         bool color = false;

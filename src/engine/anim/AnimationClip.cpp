@@ -6,9 +6,7 @@
 namespace engine {
 
 AnimationClip::AnimationClip(std::string name, float length, bool loop)
-    : _name(std::move(name))
-    , _length(length < 0.0f ? 0.0f : length)
-    , _loop(loop)
+    : _name(std::move(name)), _length(length < 0.0f ? 0.0f : length), _loop(loop)
 {
 }
 
@@ -30,8 +28,8 @@ void AnimationClip::AddEvent(AnimationEvent event)
     _events.insert(at, std::move(event));
 }
 
-void AnimationClip::VisitEvents(double from, double to, bool includeFrom,
-    const std::function<void(const AnimationEvent&)>& visit) const
+void AnimationClip::VisitEvents(
+    double from, double to, bool includeFrom, const std::function<void(const AnimationEvent&)>& visit) const
 {
     if (_events.empty())
         return;

@@ -60,7 +60,8 @@ public:
     // includeFrom, in order. Times are seconds since the clip started; a looping clip fires
     // its events once per cycle passed. A clip of length 0 fires all its events on the
     // first visit only (includeFrom).
-    void VisitEvents(double from, double to, bool includeFrom, const std::function<void(const AnimationEvent&)>& visit) const;
+    void VisitEvents(
+        double from, double to, bool includeFrom, const std::function<void(const AnimationEvent&)>& visit) const;
 
 private:
     std::string _name;

@@ -6,13 +6,15 @@ namespace engine {
 
 namespace {
 
-bool KeyBefore(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+bool KeyBefore(const Keyframe& a, const Keyframe& b)
+{
+    return a.time < b.time;
+}
 
 } // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, Interpolation interpolation)
-    : _keys(std::move(keys))
-    , _interpolation(interpolation)
+    : _keys(std::move(keys)), _interpolation(interpolation)
 {
     std::stable_sort(_keys.begin(), _keys.end(), KeyBefore);
 }
@@ -29,7 +31,7 @@ AnimationCurve AnimationCurve::Constant(float value)
 
 void AnimationCurve::AddKey(float time, float value)
 {
-    Keyframe key{time, value};
+    Keyframe key {time, value};
     auto at = std::lower_bound(_keys.begin(), _keys.end(), key, KeyBefore);
     if (at != _keys.end() && at->time == time)
         at->value = value;
@@ -45,7 +47,7 @@ float AnimationCurve::Evaluate(float time) const
         return _keys.front().value;
     if (time >= _keys.back().time)
         return _keys.back().value;
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), Keyframe{time, 0.0f}, KeyBefore);
+    auto next = std::upper_bound(_keys.begin(), _keys.end(), Keyframe {time, 0.0f}, KeyBefore);
     const Keyframe& from = *(next - 1);
     if (_interpolation == Interpolation::Constant)
         return from.value;

@@ -8,9 +8,9 @@
 namespace engine {
 
 AnimationSystem::AnimationSystem(FrameLoop& loop)
-    : _loop(loop)
-    , _advanceStep(loop.AddStep(LoopPhase::Animation, 0, [this] { AdvanceAll(); }))
-    , _eventStep(loop.AddStep(LoopPhase::Animation, 100, [this] { DeliverEvents(); }))
+    : _loop(loop),
+      _advanceStep(loop.AddStep(LoopPhase::Animation, 0, [this] { AdvanceAll(); })),
+      _eventStep(loop.AddStep(LoopPhase::Animation, 100, [this] { DeliverEvents(); }))
 {
 }
 
@@ -62,7 +62,7 @@ void AnimationSystem::AdvanceAll()
             if (system._holes)
                 system.Compact();
         }
-    } guard{*this};
+    } guard {*this};
     _advancing = true;
     float delta = _loop.GetTime().DeltaTime();
     size_t count = _components.size();

@@ -69,7 +69,7 @@ void Animator::ResetToDefaults()
         if (state >= 0)
             Enter(layer, state, 0.0f);
         else
-            _layers[layer] = Layer{};
+            _layers[layer] = Layer {};
     }
 }
 
@@ -90,7 +90,8 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 {
     const AnimatorController& controller = RequireController();
     if (layer >= LayerCount() || layer < -1)
-        throw std::out_of_range("animator controller \"" + controller.Name() + "\" has no layer " + std::to_string(layer));
+        throw std::out_of_range(
+            "animator controller \"" + controller.Name() + "\" has no layer " + std::to_string(layer));
     int first = layer < 0 ? 0 : layer;
     int last = layer < 0 ? LayerCount() - 1 : layer;
     for (int candidate = first; candidate <= last; ++candidate)
@@ -98,14 +99,16 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
             Enter(candidate, state, normalizedTime);
             return;
         }
-    throw std::invalid_argument("animator controller \"" + controller.Name() + "\" has no state \"" + std::string(stateName) + "\"");
+    throw std::invalid_argument(
+        "animator controller \"" + controller.Name() + "\" has no state \"" + std::string(stateName) + "\"");
 }
 
 int Animator::RequireParameter(int id) const
 {
     int index = RequireController().FindParameter(id);
     if (index < 0)
-        throw std::invalid_argument("animator controller \"" + _controller->Name() + "\" has no parameter with id " + std::to_string(id));
+        throw std::invalid_argument(
+            "animator controller \"" + _controller->Name() + "\" has no parameter with id " + std::to_string(id));
     return index;
 }
 
@@ -221,10 +224,12 @@ void Animator::Advance(float deltaSeconds)
             continue;
         const auto& state = _controller->Layers()[layer].states[playback.state];
         double from = playback.time;
-        double to = from + static_cast<double>(deltaSeconds) * _speed * (state.state.speed < 0.0f ? 0.0f : state.state.speed);
+        double to
+            = from + static_cast<double>(deltaSeconds) * _speed * (state.state.speed < 0.0f ? 0.0f : state.state.speed);
         const auto& clip = state.state.clip;
         if (clip && system && !clip->Events().empty())
-            clip->VisitEvents(from, to, playback.entered, [&](const AnimationEvent& event) { system->QueueEvent(*this, event); });
+            clip->VisitEvents(
+                from, to, playback.entered, [&](const AnimationEvent& event) { system->QueueEvent(*this, event); });
         playback.entered = false;
         playback.time = to;
         if (!ApplyPose(playback, to))

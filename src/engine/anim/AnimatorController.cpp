@@ -6,8 +6,7 @@
 
 namespace engine {
 
-AnimatorController::AnimatorController(std::string name)
-    : _name(std::move(name))
+AnimatorController::AnimatorController(std::string name) : _name(std::move(name))
 {
     _layers.push_back({"Base Layer", {}, {}, {}});
 }
@@ -79,11 +78,11 @@ int AnimatorController::FindState(int layer, std::string_view name) const
     return -1;
 }
 
-AnimatorController::CompiledTransition AnimatorController::Compile(const AnimatorTransition& transition,
-    const CompiledLayer& layer) const
+AnimatorController::CompiledTransition AnimatorController::Compile(
+    const AnimatorTransition& transition, const CompiledLayer& layer) const
 {
     auto where = [&] { return " in layer \"" + layer.name + "\" of \"" + _name + "\""; };
-    CompiledTransition compiled{-1, {}, transition.exitTime};
+    CompiledTransition compiled {-1, {}, transition.exitTime};
     for (size_t i = 0; i < layer.states.size(); ++i)
         if (layer.states[i].state.name == transition.to)
             compiled.destination = static_cast<int>(i);
@@ -96,7 +95,8 @@ AnimatorController::CompiledTransition AnimatorController::Compile(const Animato
         compiled.conditions.emplace_back(parameter, condition.value);
     }
     if (compiled.conditions.empty() && !compiled.exitTime)
-        throw std::invalid_argument("transition to \"" + transition.to + "\" has neither a condition nor an exit time" + where());
+        throw std::invalid_argument(
+            "transition to \"" + transition.to + "\" has neither a condition nor an exit time" + where());
     return compiled;
 }
 
@@ -106,7 +106,7 @@ void AnimatorController::Freeze()
         return;
     std::vector<CompiledLayer> compiled;
     for (const LayerDefinition& definition : _layers) {
-        CompiledLayer layer{definition.name, {}, definition.states.empty() ? -1 : 0, {}};
+        CompiledLayer layer {definition.name, {}, definition.states.empty() ? -1 : 0, {}};
         for (const AnimatorState& state : definition.states) {
             for (const auto& other : layer.states)
                 if (other.state.name == state.name)
@@ -120,7 +120,8 @@ void AnimatorController::Freeze()
                 if (layer.states[i].state.name == definition.defaultState)
                     layer.defaultState = static_cast<int>(i);
             if (layer.defaultState < 0)
-                throw std::invalid_argument("default state \"" + definition.defaultState + "\" is unknown in \"" + _name + "\"");
+                throw std::invalid_argument(
+                    "default state \"" + definition.defaultState + "\" is unknown in \"" + _name + "\"");
         }
         for (const AnimatorTransition& transition : definition.transitions) {
             CompiledTransition resolved = Compile(transition, layer);
@@ -135,7 +136,8 @@ void AnimatorController::Freeze()
                     found = true;
                 }
             if (!found)
-                throw std::invalid_argument("transition from unknown state \"" + transition.from + "\" in \"" + _name + "\"");
+                throw std::invalid_argument(
+                    "transition from unknown state \"" + transition.from + "\" in \"" + _name + "\"");
         }
         compiled.push_back(std::move(layer));
     }

@@ -10,7 +10,10 @@ namespace {
 constexpr float kBackOvershoot = 1.70158f;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 
-float InBack(float t) { return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot); }
+float InBack(float t)
+{
+    return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
+}
 
 } // namespace
 

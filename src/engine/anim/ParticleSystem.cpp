@@ -6,8 +6,7 @@
 
 namespace engine {
 
-template <class Visit>
-void ParticleSystem::ForEach(bool withChildren, Visit visit)
+template <class Visit> void ParticleSystem::ForEach(bool withChildren, Visit visit)
 {
     if (!withChildren) {
         visit(*this);

@@ -41,8 +41,7 @@ protected:
     void Advance(float deltaSeconds) override;
 
 private:
-    template <class Visit>
-    void ForEach(bool withChildren, Visit visit);
+    template <class Visit> void ForEach(bool withChildren, Visit visit);
 
     float _duration = 5.0f;
     bool _looping = false;

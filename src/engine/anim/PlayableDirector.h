@@ -66,11 +66,8 @@ public:
     Observable<Unit> Stopped() const { return _stopped.AsObservable(); }
 
     template <class T>
-        requires std::derived_from<T, Component> && std::derived_from<T, SignalReceiver>
-    void AddSignalReceiver(T& receiver)
-    {
-        _receivers.emplace_back(static_cast<Component&>(receiver));
-    }
+    requires std::derived_from<T, Component> && std::derived_from<T, SignalReceiver>
+    void AddSignalReceiver(T& receiver) { _receivers.emplace_back(static_cast<Component&>(receiver)); }
     void RemoveSignalReceiver(const Component& receiver);
 
 protected:
@@ -85,7 +82,11 @@ private:
     // False when a receiver took control (or ended the director): the advance stops there.
     bool FireSignals(double from, double to, bool includeFrom);
     void ApplyTracks();
-    void Control() { ++_controlVersion; _autoPlayPending = false; }
+    void Control()
+    {
+        ++_controlVersion;
+        _autoPlayPending = false;
+    }
 
     std::shared_ptr<const TimelineAsset> _timeline;
     std::vector<Track> _tracks;

@@ -5,8 +5,7 @@
 namespace engine {
 
 TimelineAsset::TimelineAsset(std::string name, double duration)
-    : _name(std::move(name))
-    , _duration(duration < 0.0 ? 0.0 : duration)
+    : _name(std::move(name)), _duration(duration < 0.0 ? 0.0 : duration)
 {
 }
 

@@ -24,22 +24,26 @@ public:
 
 namespace {
 
-float Interpolate(float from, float to, float t) { return from + (to - from) * t; }
-Vector3 Interpolate(Vector3 from, Vector3 to, float t) { return from + (to - from) * t; }
-Color Interpolate(Color from, Color to, float t) { return Color::LerpUnclamped(from, to, t); }
+float Interpolate(float from, float to, float t)
+{
+    return from + (to - from) * t;
+}
+Vector3 Interpolate(Vector3 from, Vector3 to, float t)
+{
+    return from + (to - from) * t;
+}
+Color Interpolate(Color from, Color to, float t)
+{
+    return Color::LerpUnclamped(from, to, t);
+}
 
-template <class Target, class Value>
-class PropertyDriver final : public Tween::Driver {
+template <class Target, class Value> class PropertyDriver final : public Tween::Driver {
 public:
     using Getter = Value (*)(const Target&);
     using Setter = void (*)(Target&, Value);
 
     PropertyDriver(Target& target, Value end, Getter get, Setter set)
-        : _target(target)
-        , _start(end)
-        , _end(end)
-        , _get(get)
-        , _set(set)
+        : _target(target), _start(end), _end(end), _get(get), _set(set)
     {
     }
 
@@ -59,9 +63,7 @@ private:
 class FunctionDriver final : public Tween::Driver {
 public:
     FunctionDriver(std::function<float()> getter, std::function<void(float)> setter, float end)
-        : _getter(std::move(getter))
-        , _setter(std::move(setter))
-        , _end(end)
+        : _getter(std::move(getter)), _setter(std::move(setter)), _end(end)
     {
     }
 
@@ -83,7 +85,8 @@ FrameLoop& LoopOf(const Component& component)
 }
 
 template <class Target, class Value>
-std::unique_ptr<Tween::Driver> MakeDriver(Target& target, Value end, Value (*get)(const Target&), void (*set)(Target&, Value))
+std::unique_ptr<Tween::Driver> MakeDriver(
+    Target& target, Value end, Value (*get)(const Target&), void (*set)(Target&, Value))
 {
     return std::make_unique<PropertyDriver<Target, Value>>(target, end, get, set);
 }
@@ -91,8 +94,7 @@ std::unique_ptr<Tween::Driver> MakeDriver(Target& target, Value end, Value (*get
 } // namespace
 
 Tween::Tween(std::unique_ptr<Driver> driver, float duration)
-    : _driver(std::move(driver))
-    , _duration(duration < 0.0f ? 0.0f : duration)
+    : _driver(std::move(driver)), _duration(duration < 0.0f ? 0.0f : duration)
 {
 }
 
@@ -108,7 +110,8 @@ std::shared_ptr<Tween> Tween::Start(FrameLoop& loop, std::unique_ptr<Driver> dri
 std::shared_ptr<Tween> Tween::Move(Transform& transform, Vector3 end, float duration)
 {
     return Start(LoopOf(transform),
-        MakeDriver<Transform, Vector3>(transform, end, [](const Transform& t) { return t.WorldPosition(); },
+        MakeDriver<Transform, Vector3>(
+            transform, end, [](const Transform& t) { return t.WorldPosition(); },
             [](Transform& t, Vector3 v) { t.SetWorldPosition(v); }),
         duration);
 }
@@ -116,7 +119,8 @@ std::shared_ptr<Tween> Tween::Move(Transform& transform, Vector3 end, float dura
 std::shared_ptr<Tween> Tween::LocalMove(Transform& transform, Vector3 end, float duration)
 {
     return Start(LoopOf(transform),
-        MakeDriver<Transform, Vector3>(transform, end, [](const Transform& t) { return t.LocalPosition(); },
+        MakeDriver<Transform, Vector3>(
+            transform, end, [](const Transform& t) { return t.LocalPosition(); },
             [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }),
         duration);
 }
@@ -124,7 +128,8 @@ std::shared_ptr<Tween> Tween::LocalMove(Transform& transform, Vector3 end, float
 std::shared_ptr<Tween> Tween::Scale(Transform& transform, Vector3 end, float duration)
 {
     return Start(LoopOf(transform),
-        MakeDriver<Transform, Vector3>(transform, end, [](const Transform& t) { return t.LocalScale(); },
+        MakeDriver<Transform, Vector3>(
+            transform, end, [](const Transform& t) { return t.LocalScale(); },
             [](Transform& t, Vector3 v) { t.SetLocalScale(v); }),
         duration);
 }
@@ -132,32 +137,32 @@ std::shared_ptr<Tween> Tween::Scale(Transform& transform, Vector3 end, float dur
 std::shared_ptr<Tween> Tween::Fade(CanvasGroup& group, float end, float duration)
 {
     return Start(LoopOf(group),
-        MakeDriver<CanvasGroup, float>(group, end, [](const CanvasGroup& g) { return g.Alpha(); },
-            [](CanvasGroup& g, float v) { g.SetAlpha(v); }),
+        MakeDriver<CanvasGroup, float>(
+            group, end, [](const CanvasGroup& g) { return g.Alpha(); }, [](CanvasGroup& g, float v) { g.SetAlpha(v); }),
         duration);
 }
 
 std::shared_ptr<Tween> Tween::Fade(Graphic& graphic, float end, float duration)
 {
     return Start(LoopOf(graphic),
-        MakeDriver<Graphic, float>(graphic, end, [](const Graphic& g) { return g.Alpha(); },
-            [](Graphic& g, float v) { g.SetAlpha(v); }),
+        MakeDriver<Graphic, float>(
+            graphic, end, [](const Graphic& g) { return g.Alpha(); }, [](Graphic& g, float v) { g.SetAlpha(v); }),
         duration);
 }
 
 std::shared_ptr<Tween> Tween::ColorTo(Graphic& graphic, Color end, float duration)
 {
     return Start(LoopOf(graphic),
-        MakeDriver<Graphic, Color>(graphic, end, [](const Graphic& g) { return g.GetColor(); },
-            [](Graphic& g, Color v) { g.SetColor(v); }),
+        MakeDriver<Graphic, Color>(
+            graphic, end, [](const Graphic& g) { return g.GetColor(); }, [](Graphic& g, Color v) { g.SetColor(v); }),
         duration);
 }
 
-std::shared_ptr<Tween> Tween::To(std::function<float()> getter, std::function<void(float)> setter, float end,
-    float duration)
+std::shared_ptr<Tween> Tween::To(
+    std::function<float()> getter, std::function<void(float)> setter, float end, float duration)
 {
-    return Start(FrameLoop::Current(), std::make_unique<FunctionDriver>(std::move(getter), std::move(setter), end),
-        duration);
+    return Start(
+        FrameLoop::Current(), std::make_unique<FunctionDriver>(std::move(getter), std::move(setter), end), duration);
 }
 
 Tween& Tween::SetEase(Ease ease)
@@ -276,7 +281,7 @@ void Tween::CallbackList::Run()
             list._callbacks.clear();
             list._running = false;
         }
-    } done{*this};
+    } done {*this};
     _running = true;
     // By index: a callback may take back one that has not run yet.
     for (size_t i = 0; i < _callbacks.size(); ++i)

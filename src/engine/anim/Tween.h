@@ -42,8 +42,8 @@ public:
     static std::shared_ptr<Tween> ColorTo(Graphic& graphic, Color end, float duration);
     // Any float, on the current loop. What the functions reach must outlive the tween, or
     // the tween must be killed first.
-    static std::shared_ptr<Tween> To(std::function<float()> getter, std::function<void(float)> setter, float end,
-        float duration);
+    static std::shared_ptr<Tween> To(
+        std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
 
     ~Tween();
     Tween(const Tween&) = delete;

@@ -7,8 +7,7 @@
 namespace engine {
 
 TweenRunner::TweenRunner(FrameLoop& loop)
-    : _loop(loop)
-    , _step(loop.AddStep(LoopPhase::Animation, 0, [this] { AdvanceAll(); }))
+    : _loop(loop), _step(loop.AddStep(LoopPhase::Animation, 0, [this] { AdvanceAll(); }))
 {
 }
 
@@ -24,7 +23,8 @@ void TweenRunner::Add(std::shared_ptr<Tween> tween)
 
 size_t TweenRunner::ActiveCount() const
 {
-    return static_cast<size_t>(std::count_if(_tweens.begin(), _tweens.end(), [](const auto& tween) { return tween->IsActive(); }));
+    return static_cast<size_t>(
+        std::count_if(_tweens.begin(), _tweens.end(), [](const auto& tween) { return tween->IsActive(); }));
 }
 
 void TweenRunner::AdvanceAll()
@@ -36,7 +36,7 @@ void TweenRunner::AdvanceAll()
         {
             std::erase_if(tweens, [](const auto& tween) { return !tween->IsActive(); });
         }
-    } sweep{_tweens};
+    } sweep {_tweens};
     float delta = _loop.GetTime().DeltaTime();
     size_t count = _tweens.size();
     // Nothing leaves the vector before the sweep, so the tweens stay alive while a callback

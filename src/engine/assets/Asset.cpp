@@ -5,12 +5,18 @@ namespace engine {
 const char* AssetKindName(AssetKind kind)
 {
     switch (kind) {
-    case AssetKind::Text: return "TextAsset";
-    case AssetKind::Texture: return "Texture2D";
-    case AssetKind::Sprite: return "Sprite";
-    case AssetKind::Audio: return "AudioClip";
-    case AssetKind::Video: return "VideoClip";
-    case AssetKind::Template: return "GameObjectTemplate";
+    case AssetKind::Text:
+        return "TextAsset";
+    case AssetKind::Texture:
+        return "Texture2D";
+    case AssetKind::Sprite:
+        return "Sprite";
+    case AssetKind::Audio:
+        return "AudioClip";
+    case AssetKind::Video:
+        return "VideoClip";
+    case AssetKind::Template:
+        return "GameObjectTemplate";
     }
     return "?";
 }

@@ -9,8 +9,7 @@ namespace engine {
 class AssetLoadException : public std::runtime_error {
 public:
     AssetLoadException(std::string address, const std::string& message)
-        : std::runtime_error(message)
-        , _address(std::move(address))
+        : std::runtime_error(message), _address(std::move(address))
     {
     }
 

@@ -14,14 +14,14 @@ std::string Describe(AssetKind kind, const std::string& address)
 
 std::exception_ptr LoadFailure(const std::string& address, AssetKind kind, const std::string& reason)
 {
-    return std::make_exception_ptr(AssetLoadException(address, "Failed to load " + Describe(kind, address) + ": " + reason));
+    return std::make_exception_ptr(
+        AssetLoadException(address, "Failed to load " + Describe(kind, address) + ": " + reason));
 }
 
 } // namespace
 
 AssetSystem::AssetSystem(FrameLoop& loop)
-    : _loop(loop)
-    , _step(loop.AddStep(LoopPhase::Update, UpdateOrder, [this] { Update(); }))
+    : _loop(loop), _step(loop.AddStep(LoopPhase::Update, UpdateOrder, [this] { Update(); }))
 {
 }
 
@@ -44,7 +44,7 @@ void AssetSystem::AddProvider(std::shared_ptr<AssetProvider> provider)
 
 Task<std::shared_ptr<Asset>> AssetSystem::LoadAsset(std::string address, AssetKind kind, CancellationToken token)
 {
-    Key key{std::move(address), kind};
+    Key key {std::move(address), kind};
     std::shared_ptr<Operation> operation;
     if (auto problem = AssetAddress::Problem(key.first)) {
         operation = std::make_shared<Operation>();
@@ -61,7 +61,7 @@ Task<std::shared_ptr<Asset>> AssetSystem::LoadAsset(std::string address, AssetKi
     } else {
         operation = StartOperation(key);
     }
-    Request request{std::move(operation), std::move(token), {}, _loop.GetTime().FrameCount()};
+    Request request {std::move(operation), std::move(token), {}, _loop.GetTime().FrameCount()};
     auto task = request.completion.Task();
     _pending.push_back(std::move(request));
     return task;
@@ -92,7 +92,8 @@ Task<void> AssetSystem::Run(std::shared_ptr<Operation> operation, std::shared_pt
         if (!asset) {
             operation->error = LoadFailure(address, kind, "the provider returned nothing");
         } else if (asset->Kind() != kind) {
-            operation->error = LoadFailure(address, kind, std::string("the provider returned a ") + AssetKindName(asset->Kind()));
+            operation->error
+                = LoadFailure(address, kind, std::string("the provider returned a ") + AssetKindName(asset->Kind()));
         } else {
             if (asset->Address().empty())
                 asset->SetAddress(address);
@@ -171,7 +172,7 @@ void AssetSystem::Update()
             ++running;
             continue;
         }
-        if (operation.result && _cache.try_emplace(operation.key, Cached{operation.result, 0}).second)
+        if (operation.result && _cache.try_emplace(operation.key, Cached {operation.result, 0}).second)
             _cacheKeys[operation.result.get()] = operation.key;
         running = _inFlight.erase(running);
     }

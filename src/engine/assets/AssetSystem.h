@@ -46,8 +46,7 @@ public:
     // Providers are asked in the order they were added; the first holding the address loads it.
     void AddProvider(std::shared_ptr<AssetProvider> provider);
 
-    template <class T>
-    Task<std::shared_ptr<T>> Load(std::string address, CancellationToken token = {})
+    template <class T> Task<std::shared_ptr<T>> Load(std::string address, CancellationToken token = {})
     {
         std::shared_ptr<Asset> asset = co_await LoadAsset(address, T::StaticKind, std::move(token));
         auto typed = std::dynamic_pointer_cast<T>(asset);

@@ -35,9 +35,7 @@ constexpr size_t OggHeaderSize = 27;
 } // namespace
 
 AudioClip::AudioClip(int frequency, int channels, int64_t sampleFrames)
-    : _frequency(frequency)
-    , _channels(channels)
-    , _sampleFrames(sampleFrames)
+    : _frequency(frequency), _channels(channels), _sampleFrames(sampleFrames)
 {
     if (frequency <= 0 || channels <= 0 || sampleFrames < 0)
         throw std::invalid_argument("audio clip needs a positive frequency and channel count");
@@ -88,7 +86,8 @@ AudioClip AudioClip::FromOgg(std::vector<uint8_t> encoded)
     // The first packet of a Vorbis stream is its identification header.
     size_t segments = encoded[26];
     size_t packet = OggHeaderSize + segments;
-    if (packet + 16 > encoded.size() || encoded[packet] != 1 || std::memcmp(encoded.data() + packet + 1, "vorbis", 6) != 0)
+    if (packet + 16 > encoded.size() || encoded[packet] != 1
+        || std::memcmp(encoded.data() + packet + 1, "vorbis", 6) != 0)
         throw std::runtime_error("Ogg file does not hold a Vorbis stream");
     int channels = encoded[packet + 11];
     uint32_t frequency = ReadLittle32(encoded.data() + packet + 12);

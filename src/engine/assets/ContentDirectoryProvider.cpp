@@ -25,7 +25,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
     std::ifstream stream(path, std::ios::binary);
     if (!stream)
         throw std::runtime_error("cannot open " + path.string());
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
     if (stream.bad())
         throw std::runtime_error("cannot read " + path.string());
     return bytes;
@@ -33,25 +33,30 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
 
 } // namespace
 
-ContentDirectoryProvider::ContentDirectoryProvider(std::filesystem::path root)
-    : _root(std::move(root))
+ContentDirectoryProvider::ContentDirectoryProvider(std::filesystem::path root) : _root(std::move(root))
 {
 }
 
 std::span<const std::string_view> ContentDirectoryProvider::Extensions(AssetKind kind)
 {
     switch (kind) {
-    case AssetKind::Text: return TextExtensions;
+    case AssetKind::Text:
+        return TextExtensions;
     case AssetKind::Texture:
-    case AssetKind::Sprite: return ImageExtensions;
-    case AssetKind::Audio: return AudioExtensions;
-    case AssetKind::Video: return VideoExtensions;
-    case AssetKind::Template: return {};
+    case AssetKind::Sprite:
+        return ImageExtensions;
+    case AssetKind::Audio:
+        return AudioExtensions;
+    case AssetKind::Video:
+        return VideoExtensions;
+    case AssetKind::Template:
+        return {};
     }
     return {};
 }
 
-std::optional<std::filesystem::path> ContentDirectoryProvider::FindFile(const std::string& address, AssetKind kind) const
+std::optional<std::filesystem::path> ContentDirectoryProvider::FindFile(
+    const std::string& address, AssetKind kind) const
 {
     // Checked here as well, so that the provider is safe on its own.
     if (!AssetAddress::IsValid(address))
@@ -83,18 +88,24 @@ std::shared_ptr<Asset> ContentDirectoryProvider::Read(const std::string& address
 {
     auto path = FindFile(address, kind);
     if (!path)
-        throw AssetLoadException(address, std::string("no ") + AssetKindName(kind) + " file for " + AssetAddress::Quote(address));
+        throw AssetLoadException(
+            address, std::string("no ") + AssetKindName(kind) + " file for " + AssetAddress::Quote(address));
     std::vector<uint8_t> bytes = ReadFile(*path);
     switch (kind) {
-    case AssetKind::Text: return std::make_shared<TextAsset>(std::move(bytes));
-    case AssetKind::Texture: return std::make_shared<Texture2D>(DecodeImage(std::move(bytes)));
-    case AssetKind::Sprite: return std::make_shared<Sprite>(std::make_shared<Texture2D>(DecodeImage(std::move(bytes))));
+    case AssetKind::Text:
+        return std::make_shared<TextAsset>(std::move(bytes));
+    case AssetKind::Texture:
+        return std::make_shared<Texture2D>(DecodeImage(std::move(bytes)));
+    case AssetKind::Sprite:
+        return std::make_shared<Sprite>(std::make_shared<Texture2D>(DecodeImage(std::move(bytes))));
     case AssetKind::Audio:
         if (path->extension() == ".wav")
             return std::make_shared<AudioClip>(AudioClip::FromWav(std::move(bytes)));
         return std::make_shared<AudioClip>(AudioClip::FromOgg(std::move(bytes)));
-    case AssetKind::Video: return std::make_shared<VideoClip>(std::move(bytes));
-    case AssetKind::Template: break;
+    case AssetKind::Video:
+        return std::make_shared<VideoClip>(std::move(bytes));
+    case AssetKind::Template:
+        break;
     }
     throw AssetLoadException(address, std::string("a content directory holds no ") + AssetKindName(kind));
 }

@@ -17,8 +17,7 @@ public:
     // Stores the asset under the address for its kind; replaces an earlier one. An asset
     // object belongs at one address: the asset system counts references per object.
     void Add(const std::string& address, std::shared_ptr<Asset> asset);
-    template <std::derived_from<Asset> T>
-    std::shared_ptr<T> Add(const std::string& address, T asset)
+    template <std::derived_from<Asset> T> std::shared_ptr<T> Add(const std::string& address, T asset)
     {
         auto shared = std::make_shared<T>(std::move(asset));
         Add(address, shared);

@@ -13,7 +13,7 @@ public:
     static constexpr AssetKind StaticKind = AssetKind::Sprite;
 
     Sprite() = default;
-    explicit Sprite(std::shared_ptr<const Texture2D> texture) : _texture(std::move(texture)) {}
+    explicit Sprite(std::shared_ptr<const Texture2D> texture) : _texture(std::move(texture)) { }
 
     AssetKind Kind() const override { return StaticKind; }
     const std::shared_ptr<const Texture2D>& Texture() const { return _texture; }

@@ -15,8 +15,8 @@ public:
     static constexpr AssetKind StaticKind = AssetKind::Text;
 
     TextAsset() = default;
-    explicit TextAsset(std::vector<uint8_t> bytes) : _bytes(std::move(bytes)) {}
-    explicit TextAsset(std::string_view text) : _bytes(text.begin(), text.end()) {}
+    explicit TextAsset(std::vector<uint8_t> bytes) : _bytes(std::move(bytes)) { }
+    explicit TextAsset(std::string_view text) : _bytes(text.begin(), text.end()) { }
 
     AssetKind Kind() const override { return StaticKind; }
     std::span<const uint8_t> Bytes() const { return _bytes; }

@@ -23,12 +23,11 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
 } // namespace
 
 Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgbaPixels)
-    : _width(width)
-    , _height(height)
-    , _pixels(std::move(rgbaPixels))
+    : _width(width), _height(height), _pixels(std::move(rgbaPixels))
 {
     if (width < 0 || height < 0 || _pixels.size() != size_t(width) * size_t(height) * 4)
-        throw std::invalid_argument("texture pixels do not match " + std::to_string(width) + "x" + std::to_string(height) + " RGBA");
+        throw std::invalid_argument(
+            "texture pixels do not match " + std::to_string(width) + "x" + std::to_string(height) + " RGBA");
 }
 
 Texture2D Texture2D::FromPng(std::vector<uint8_t> encoded)

@@ -15,8 +15,7 @@ public:
 
     VideoClip() = default;
     VideoClip(std::vector<uint8_t> encoded, double lengthSeconds = 0.0)
-        : _encoded(std::move(encoded))
-        , _lengthSeconds(lengthSeconds)
+        : _encoded(std::move(encoded)), _lengthSeconds(lengthSeconds)
     {
     }
 

@@ -66,14 +66,12 @@ private:
 } // namespace detail
 
 CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state, uint64_t id)
-    : _state(std::move(state))
-    , _id(id)
+    : _state(std::move(state)), _id(id)
 {
 }
 
 CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
-    : _state(std::move(other._state))
-    , _id(std::exchange(other._id, 0))
+    : _state(std::move(other._state)), _id(std::exchange(other._id, 0))
 {
 }
 
@@ -100,8 +98,7 @@ void CancellationRegistration::Unregister()
     _id = 0;
 }
 
-CancellationToken::CancellationToken(std::shared_ptr<detail::CancellationState> state)
-    : _state(std::move(state))
+CancellationToken::CancellationToken(std::shared_ptr<detail::CancellationState> state) : _state(std::move(state))
 {
 }
 
@@ -127,8 +124,7 @@ CancellationRegistration CancellationToken::Register(std::function<void()> callb
     return CancellationRegistration(_state, _state->Add(std::move(callback)));
 }
 
-CancellationTokenSource::CancellationTokenSource()
-    : _state(std::make_shared<detail::CancellationState>())
+CancellationTokenSource::CancellationTokenSource() : _state(std::make_shared<detail::CancellationState>())
 {
 }
 

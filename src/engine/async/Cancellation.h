@@ -74,10 +74,9 @@ public:
     // A source that is cancelled as soon as any of the given tokens is (at once if one already is).
     static CancellationTokenSource CreateLinked(std::initializer_list<CancellationToken> tokens);
     static CancellationTokenSource CreateLinked(const std::vector<CancellationToken>& tokens);
-    template <class... Tokens>
-    static CancellationTokenSource CreateLinked(const Tokens&... tokens)
+    template <class... Tokens> static CancellationTokenSource CreateLinked(const Tokens&... tokens)
     {
-        return CreateLinked(std::vector<CancellationToken>{tokens...});
+        return CreateLinked(std::vector<CancellationToken> {tokens...});
     }
 
 private:

@@ -9,10 +9,7 @@
 namespace engine {
 
 FrameAwaiter::FrameAwaiter(Kind kind, LoopPhase phase, CancellationToken token)
-    : _loop(&FrameLoop::Current())
-    , _kind(kind)
-    , _phase(phase)
-    , _token(std::move(token))
+    : _loop(&FrameLoop::Current()), _kind(kind), _phase(phase), _token(std::move(token))
 {
 }
 
@@ -23,9 +20,12 @@ bool FrameAwaiter::await_ready()
         return true;
     }
     switch (_kind) {
-    case Kind::Frames: return _frames <= 0;
-    case Kind::Condition: return _condition();
-    default: return false;
+    case Kind::Frames:
+        return _frames <= 0;
+    case Kind::Condition:
+        return _condition();
+    default:
+        return false;
     }
 }
 

@@ -7,8 +7,7 @@
 
 namespace engine {
 
-FrameScheduler::FrameScheduler(FrameLoop& loop)
-    : _loop(loop)
+FrameScheduler::FrameScheduler(FrameLoop& loop) : _loop(loop)
 {
     for (int index = 0; index < LoopPhaseCount; ++index) {
         auto phase = static_cast<LoopPhase>(index);
@@ -40,9 +39,12 @@ FrameScheduler::~FrameScheduler()
 int FrameScheduler::StepOrder(LoopPhase phase)
 {
     switch (phase) {
-    case LoopPhase::EndOfFrame: return 0;
-    case LoopPhase::Animation: return 200;
-    default: return 100;
+    case LoopPhase::EndOfFrame:
+        return 0;
+    case LoopPhase::Animation:
+        return 200;
+    default:
+        return 100;
     }
 }
 
@@ -58,7 +60,7 @@ void FrameScheduler::Schedule(FrameAwaiter& awaiter, std::coroutine_handle<> fra
     if (!_loop.IsMainThread())
         throw std::logic_error("frame waits belong to the main thread");
     const Time& time = _loop.GetTime();
-    Entry entry{frame, &awaiter, 0, 0.0, 0.0, Check::Frame, awaiter._ignoreTimeScale, awaiter._token.CanBeCanceled()};
+    Entry entry {frame, &awaiter, 0, 0.0, 0.0, Check::Frame, awaiter._ignoreTimeScale, awaiter._token.CanBeCanceled()};
     LoopPhase phase = awaiter._phase;
     switch (awaiter._kind) {
     case FrameAwaiter::Kind::Yield:

@@ -11,17 +11,14 @@
 
 namespace engine {
 
-template <class T = void>
-class Task;
-template <class T>
-class TaskCompletionSource;
+template <class T = void> class Task;
+template <class T> class TaskCompletionSource;
 
 namespace detail {
 
-template <class T>
-class TaskAwaiter {
+template <class T> class TaskAwaiter {
 public:
-    explicit TaskAwaiter(ConsumerRef<T> state) : _state(std::move(state)) {}
+    explicit TaskAwaiter(ConsumerRef<T> state) : _state(std::move(state)) { }
 
     bool await_ready() const { return _state->IsCompleted(); }
     void await_suspend(std::coroutine_handle<> frame) { _state->SetContinuation(frame); }
@@ -34,8 +31,7 @@ private:
 // Publishes the outcome, frees the frame, then continues the awaiting frame.
 struct TaskFinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    template <class Promise>
-    void await_suspend(std::coroutine_handle<Promise> frame) noexcept
+    template <class Promise> void await_suspend(std::coroutine_handle<Promise> frame) noexcept
     {
         auto continuation = frame.promise().Finish();
         void* address = frame.address();
@@ -43,11 +39,10 @@ struct TaskFinalAwaiter {
         if (continuation)
             ContinueAfter(address, continuation);
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
-template <class T>
-class TaskPromiseBase {
+template <class T> class TaskPromiseBase {
 public:
     // Eager: the body runs inside the call, up to its first suspension.
     std::suspend_never initial_suspend() const noexcept { return {}; }
@@ -61,23 +56,18 @@ protected:
     ProducerRef<T> _state = ProducerRef<T>::Create();
 };
 
-template <class T>
-class TaskPromise final : public TaskPromiseBase<T> {
+template <class T> class TaskPromise final : public TaskPromiseBase<T> {
 public:
     Task<T> get_return_object();
     template <class U = T>
-        requires std::convertible_to<U, T>
-    void return_value(U&& value)
-    {
-        this->_state->SetValue(std::forward<U>(value));
-    }
+    requires std::convertible_to<U, T>
+    void return_value(U&& value) { this->_state->SetValue(std::forward<U>(value)); }
 };
 
-template <>
-class TaskPromise<void> final : public TaskPromiseBase<void> {
+template <> class TaskPromise<void> final : public TaskPromiseBase<void> {
 public:
     Task<void> get_return_object();
-    void return_void() const noexcept {}
+    void return_void() const noexcept { }
 };
 
 } // namespace detail
@@ -89,8 +79,7 @@ public:
 // task it awaits); dropping the Task does not stop the work, and a fault that nobody will see
 // goes to the unobserved-fault handler. If the owner goes away without resuming the frame, the
 // frame is destroyed: its locals are destroyed and no code after the suspension point runs.
-template <class T>
-class [[nodiscard]] Task {
+template <class T> class [[nodiscard]] Task {
 public:
     using promise_type = detail::TaskPromise<T>;
 
@@ -119,8 +108,7 @@ public:
     void Forget() { _state.Reset(); }
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    static Task FromResult(U value)
+    requires(!std::is_void_v<U>) static Task FromResult(U value)
     {
         auto state = detail::ProducerRef<T>::Create();
         state->SetValue(std::move(value));
@@ -128,8 +116,7 @@ public:
         return Task(detail::ConsumerRef<T>(state));
     }
 
-    static Task CompletedTask()
-        requires std::is_void_v<T>
+    static Task CompletedTask() requires std::is_void_v<T>
     {
         auto state = detail::ProducerRef<T>::Create();
         (void)state->Finish();
@@ -154,7 +141,7 @@ private:
     friend class detail::TaskPromise<T>;
     friend class TaskCompletionSource<T>;
 
-    explicit Task(detail::ConsumerRef<T> state) : _state(std::move(state)) {}
+    explicit Task(detail::ConsumerRef<T> state) : _state(std::move(state)) { }
 
     void RequireState() const
     {
@@ -167,8 +154,7 @@ private:
 
 namespace detail {
 
-template <class T>
-Task<T> TaskPromise<T>::get_return_object()
+template <class T> Task<T> TaskPromise<T>::get_return_object()
 {
     return Task<T>(ConsumerRef<T>(this->_state));
 }

@@ -13,10 +13,9 @@ namespace engine {
 // Completes a task from outside a coroutine. Copies share one task. The first TrySet call wins
 // and resumes the awaiting frame at once, inside the call. If every copy goes away before the
 // task completes, the task is abandoned and the frame that awaits it is destroyed.
-template <class T = void>
-class TaskCompletionSource {
+template <class T = void> class TaskCompletionSource {
 public:
-    TaskCompletionSource() : _state(detail::ProducerRef<T>::Create()) {}
+    TaskCompletionSource() : _state(detail::ProducerRef<T>::Create()) { }
 
     // The task, handed out once: it is awaitable once.
     engine::Task<T> Task()
@@ -27,8 +26,7 @@ public:
     }
 
     template <class U = T>
-        requires(!std::is_void_v<T> && std::convertible_to<U, T>)
-    bool TrySetResult(U&& value)
+    requires(!std::is_void_v<T> && std::convertible_to<U, T>) bool TrySetResult(U&& value)
     {
         if (_state->Status() != detail::TaskStatus::Running)
             return false;
@@ -36,8 +34,7 @@ public:
         return Complete();
     }
 
-    bool TrySetResult()
-        requires std::is_void_v<T>
+    bool TrySetResult() requires std::is_void_v<T>
     {
         if (_state->Status() != detail::TaskStatus::Running)
             return false;

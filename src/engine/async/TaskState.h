@@ -156,11 +156,9 @@ private:
     std::coroutine_handle<> _continuation;
 };
 
-template <class T>
-class TaskState final : public TaskStateBase {
+template <class T> class TaskState final : public TaskStateBase {
 public:
-    template <class U>
-    void SetValue(U&& value) { _value.emplace(std::forward<U>(value)); }
+    template <class U> void SetValue(U&& value) { _value.emplace(std::forward<U>(value)); }
     T TakeValue()
     {
         Consume();
@@ -171,20 +169,18 @@ private:
     std::optional<T> _value;
 };
 
-template <>
-class TaskState<void> final : public TaskStateBase {
+template <> class TaskState<void> final : public TaskStateBase {
 public:
     void TakeValue() { Consume(); }
 };
 
 // Counted reference to a state, either as consumer or as producer.
-template <class T, bool Producer>
-class StateRef {
+template <class T, bool Producer> class StateRef {
 public:
     StateRef() = default;
     static StateRef Create() { return StateRef(new TaskState<T>()); }
     StateRef(const StateRef& other) : _state(other._state) { Add(); }
-    StateRef(StateRef&& other) noexcept : _state(std::exchange(other._state, nullptr)) {}
+    StateRef(StateRef&& other) noexcept : _state(std::exchange(other._state, nullptr)) { }
     StateRef& operator=(StateRef other) noexcept
     {
         std::swap(_state, other._state);
@@ -192,8 +188,7 @@ public:
     }
     ~StateRef() { Reset(); }
 
-    template <bool OtherRole>
-    explicit StateRef(const StateRef<T, OtherRole>& other) : _state(other.Get()) { Add(); }
+    template <bool OtherRole> explicit StateRef(const StateRef<T, OtherRole>& other) : _state(other.Get()) { Add(); }
 
     void Reset()
     {
@@ -223,10 +218,8 @@ private:
     TaskState<T>* _state = nullptr;
 };
 
-template <class T>
-using ConsumerRef = StateRef<T, false>;
-template <class T>
-using ProducerRef = StateRef<T, true>;
+template <class T> using ConsumerRef = StateRef<T, false>;
+template <class T> using ProducerRef = StateRef<T, true>;
 
 } // namespace detail
 } // namespace engine

@@ -4,8 +4,7 @@
 
 namespace engine {
 
-ThreadPool::ThreadPool(FrameLoop& loop)
-    : _loop(loop)
+ThreadPool::ThreadPool(FrameLoop& loop) : _loop(loop)
 {
     unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     for (unsigned index = 0; index < count; ++index)

@@ -52,8 +52,7 @@ private:
 // Runs work on a worker thread. The task completes (and its awaiter resumes) on the main
 // thread, in the EarlyUpdate phase of a later frame. The work and its captures are destroyed
 // on the main thread too. Call from the main thread.
-template <class Work>
-auto RunOnThreadPool(Work work) -> Task<std::invoke_result_t<Work&>>
+template <class Work> auto RunOnThreadPool(Work work) -> Task<std::invoke_result_t<Work&>>
 {
     using Result = std::invoke_result_t<Work&>;
     struct Pending {
@@ -65,7 +64,7 @@ auto RunOnThreadPool(Work work) -> Task<std::invoke_result_t<Work&>>
     auto& loop = FrameLoop::Current();
     if (!loop.IsMainThread())
         throw std::logic_error("RunOnThreadPool is called from the main thread");
-    auto pending = std::make_shared<Pending>(Pending{std::move(work), {}, std::nullopt, nullptr});
+    auto pending = std::make_shared<Pending>(Pending {std::move(work), {}, std::nullopt, nullptr});
     auto task = pending->source.Task();
     // Ownership moves worker-ward and back without copies, so the last reference, and the
     // completion source with it, is always dropped on the main thread.

@@ -16,25 +16,22 @@ namespace engine {
 
 namespace detail {
 
-template <class T>
-using ValueOrUnit = std::conditional_t<std::is_void_v<T>, Unit, T>;
+template <class T> using ValueOrUnit = std::conditional_t<std::is_void_v<T>, Unit, T>;
 
 struct Failure {
     std::exception_ptr error;
     bool canceled = false;
 };
 
-template <class T>
-struct Settled {
+template <class T> struct Settled {
     std::optional<ValueOrUnit<T>> value;
     Failure failure;
 };
 
 // Awaits a task without throwing: the outcome comes back as a value or a failure.
-template <class T>
-class SettleAwaiter {
+template <class T> class SettleAwaiter {
 public:
-    explicit SettleAwaiter(Task<T>&& task) : _inner(std::move(task).operator co_await()) {}
+    explicit SettleAwaiter(Task<T>&& task) : _inner(std::move(task).operator co_await()) { }
 
     bool await_ready() const { return _inner.await_ready(); }
     void await_suspend(std::coroutine_handle<> frame) { _inner.await_suspend(frame); }
@@ -80,16 +77,14 @@ Task<std::tuple<ValueOrUnit<Ts>...>> WhenAllOf(std::index_sequence<I...>, Task<T
 // If any failed, it fails with the first fault in argument order (else the first cancellation);
 // the other failures count as observed. A void member contributes Unit, keeping positions.
 // If a member is abandoned, the WhenAll is abandoned with it.
-template <class... Ts>
-Task<std::tuple<detail::ValueOrUnit<Ts>...>> WhenAll(Task<Ts>... tasks)
+template <class... Ts> Task<std::tuple<detail::ValueOrUnit<Ts>...>> WhenAll(Task<Ts>... tasks)
 {
-    return detail::WhenAllOf(std::index_sequence_for<Ts...>{}, std::move(tasks)...);
+    return detail::WhenAllOf(std::index_sequence_for<Ts...> {}, std::move(tasks)...);
 }
 
 // The same over a vector: the results in the order of the tasks.
 template <class T>
-    requires(!std::is_void_v<T>)
-Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks)
+requires(!std::is_void_v<T>) Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks)
 {
     std::vector<detail::Settled<T>> settled;
     settled.reserve(tasks.size());

@@ -32,8 +32,7 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const
     float unit = UnitsPerPixel(screen, _orthographicSize);
     Vector3 eye = GetTransform().WorldPosition();
     return {eye.x + (screenPoint.x - static_cast<float>(screen.Width()) * 0.5f) * unit,
-        eye.y + (screenPoint.y - static_cast<float>(screen.Height()) * 0.5f) * unit,
-        eye.z + screenPoint.z};
+        eye.y + (screenPoint.y - static_cast<float>(screen.Height()) * 0.5f) * unit, eye.z + screenPoint.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const
@@ -75,7 +74,8 @@ bool Camera::RemoveFromStack(Camera& overlay)
 
 bool Camera::StackContains(const Camera& overlay) const
 {
-    return std::any_of(_stack.begin(), _stack.end(), [&overlay](const auto& camera) { return camera.Get() == &overlay; });
+    return std::any_of(
+        _stack.begin(), _stack.end(), [&overlay](const auto& camera) { return camera.Get() == &overlay; });
 }
 
 } // namespace engine

@@ -46,8 +46,7 @@ std::chrono::system_clock::time_point SystemClock::WallNow() const
     return std::chrono::system_clock::now();
 }
 
-VirtualClock::VirtualClock(std::chrono::system_clock::time_point wallStart)
-    : _wallStart(wallStart)
+VirtualClock::VirtualClock(std::chrono::system_clock::time_point wallStart) : _wallStart(wallStart)
 {
 }
 

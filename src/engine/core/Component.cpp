@@ -7,8 +7,7 @@
 
 namespace engine {
 
-Component::Component()
-    : _node(Node::ConstructingNode())
+Component::Component() : _node(Node::ConstructingNode())
 {
     if (!_node)
         throw std::logic_error("components are made by Node::AddComponent");

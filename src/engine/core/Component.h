@@ -46,13 +46,13 @@ public:
 protected:
     Component();
 
-    virtual void OnCreate() {}
-    virtual void OnEnable() {}
-    virtual void OnFirstUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
+    virtual void OnCreate() { }
+    virtual void OnEnable() { }
+    virtual void OnFirstUpdate() { }
+    virtual void Update() { }
+    virtual void LateUpdate() { }
+    virtual void OnDisable() { }
+    virtual void OnDestroy() { }
 
 private:
     friend class Node;

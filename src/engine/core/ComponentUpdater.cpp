@@ -8,9 +8,9 @@
 namespace engine {
 
 ComponentUpdater::ComponentUpdater(FrameLoop& loop)
-    : _loop(loop)
-    , _updateStep(loop.AddStep(LoopPhase::Update, 0, [this] { Run(Pass::Update); }))
-    , _lateUpdateStep(loop.AddStep(LoopPhase::LateUpdate, 0, [this] { Run(Pass::LateUpdate); }))
+    : _loop(loop),
+      _updateStep(loop.AddStep(LoopPhase::Update, 0, [this] { Run(Pass::Update); })),
+      _lateUpdateStep(loop.AddStep(LoopPhase::LateUpdate, 0, [this] { Run(Pass::LateUpdate); }))
 {
 }
 
@@ -28,7 +28,7 @@ void ComponentUpdater::Run(Pass pass)
     struct ReleaseOnExit {
         ComponentUpdater& updater;
         ~ReleaseOnExit() { updater.Release(); }
-    } releaseOnExit{*this};
+    } releaseOnExit {*this};
 
     for (size_t i = 0; i < _batch.size(); ++i) {
         Component* component = _batch[i];

@@ -13,8 +13,7 @@ thread_local CreationBatch* t_outermostBatch = nullptr;
 
 } // namespace
 
-CreationBatch::CreationBatch()
-    : _outer(t_outermostBatch)
+CreationBatch::CreationBatch() : _outer(t_outermostBatch)
 {
     if (!_outer)
         t_outermostBatch = this;

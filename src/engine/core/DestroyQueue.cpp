@@ -6,8 +6,7 @@
 namespace engine {
 
 DestroyQueue::DestroyQueue(FrameLoop& loop)
-    : _loop(loop)
-    , _step(loop.AddStep(LoopPhase::EndOfFrame, 100, [this] { Run(); }))
+    : _loop(loop), _step(loop.AddStep(LoopPhase::EndOfFrame, 100, [this] { Run(); }))
 {
 }
 

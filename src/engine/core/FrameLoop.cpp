@@ -14,20 +14,25 @@ FrameLoop* g_currentLoop = nullptr;
 const char* LoopPhaseName(LoopPhase phase)
 {
     switch (phase) {
-    case LoopPhase::Input: return "Input";
-    case LoopPhase::EarlyUpdate: return "EarlyUpdate";
-    case LoopPhase::Update: return "Update";
-    case LoopPhase::Animation: return "Animation";
-    case LoopPhase::LateUpdate: return "LateUpdate";
-    case LoopPhase::Render: return "Render";
-    case LoopPhase::EndOfFrame: return "EndOfFrame";
+    case LoopPhase::Input:
+        return "Input";
+    case LoopPhase::EarlyUpdate:
+        return "EarlyUpdate";
+    case LoopPhase::Update:
+        return "Update";
+    case LoopPhase::Animation:
+        return "Animation";
+    case LoopPhase::LateUpdate:
+        return "LateUpdate";
+    case LoopPhase::Render:
+        return "Render";
+    case LoopPhase::EndOfFrame:
+        return "EndOfFrame";
     }
     return "?";
 }
 
-FrameLoop::FrameLoop()
-    : _mainThread(std::this_thread::get_id())
-    , _previous(g_currentLoop)
+FrameLoop::FrameLoop() : _mainThread(std::this_thread::get_id()), _previous(g_currentLoop)
 {
     g_currentLoop = this;
     AddStep(LoopPhase::EarlyUpdate, -1000, [this] { RunMainThreadQueue(); });
@@ -83,11 +88,11 @@ FrameLoop::StepId FrameLoop::AddStep(LoopPhase phase, int order, std::function<v
     StepId id = _nextStepId++;
     // Keep the list sorted by order; equal orders keep insertion order. Appending while a
     // phase runs is safe because RunPhase walks by index and re-reads the size.
-    auto position = std::upper_bound(steps.begin(), steps.end(), order,
-        [](int value, const Step& s) { return value < s.order; });
+    auto position
+        = std::upper_bound(steps.begin(), steps.end(), order, [](int value, const Step& s) { return value < s.order; });
     if (_inFrame && phase == _currentPhase)
         position = steps.end(); // never shift steps under the running walk; re-sorted after the phase
-    steps.insert(position, Step{id, order, std::move(step)});
+    steps.insert(position, Step {id, order, std::move(step)});
     return id;
 }
 

@@ -63,8 +63,7 @@ public:
 
     // One object of type T per loop, made on first use and destroyed with the loop in
     // reverse order of creation. T is constructed with a FrameLoop&.
-    template <class T>
-    T& Service()
+    template <class T> T& Service()
     {
         for (auto& entry : _services)
             if (entry.type == std::type_index(typeid(T)))

@@ -10,7 +10,7 @@ struct Vector2 {
     float y = 0.0f;
 
     constexpr Vector2() = default;
-    constexpr Vector2(float xValue, float yValue) : x(xValue), y(yValue) {}
+    constexpr Vector2(float xValue, float yValue) : x(xValue), y(yValue) { }
 
     static constexpr Vector2 Zero() { return {0.0f, 0.0f}; }
     static constexpr Vector2 One() { return {1.0f, 1.0f}; }
@@ -20,8 +20,18 @@ struct Vector2 {
     constexpr Vector2 operator-() const { return {-x, -y}; }
     constexpr Vector2 operator*(float factor) const { return {x * factor, y * factor}; }
     constexpr Vector2 operator/(float divisor) const { return {x / divisor, y / divisor}; }
-    constexpr Vector2& operator+=(Vector2 other) { x += other.x; y += other.y; return *this; }
-    constexpr Vector2& operator-=(Vector2 other) { x -= other.x; y -= other.y; return *this; }
+    constexpr Vector2& operator+=(Vector2 other)
+    {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 other)
+    {
+        x -= other.x;
+        y -= other.y;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
 
     // Component-wise product, as anchors and scales combine.
@@ -30,7 +40,10 @@ struct Vector2 {
     float Length() const { return std::sqrt(x * x + y * y); }
 };
 
-constexpr Vector2 operator*(float factor, Vector2 v) { return v * factor; }
+constexpr Vector2 operator*(float factor, Vector2 v)
+{
+    return v * factor;
+}
 
 struct Vector3 {
     float x = 0.0f;
@@ -38,8 +51,8 @@ struct Vector3 {
     float z = 0.0f;
 
     constexpr Vector3() = default;
-    constexpr Vector3(float xValue, float yValue, float zValue = 0.0f) : x(xValue), y(yValue), z(zValue) {}
-    constexpr Vector3(Vector2 v) : x(v.x), y(v.y) {}
+    constexpr Vector3(float xValue, float yValue, float zValue = 0.0f) : x(xValue), y(yValue), z(zValue) { }
+    constexpr Vector3(Vector2 v) : x(v.x), y(v.y) { }
 
     static constexpr Vector3 Zero() { return {0.0f, 0.0f, 0.0f}; }
     static constexpr Vector3 One() { return {1.0f, 1.0f, 1.0f}; }
@@ -51,8 +64,20 @@ struct Vector3 {
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
     constexpr Vector3 operator*(float factor) const { return {x * factor, y * factor, z * factor}; }
     constexpr Vector3 operator/(float divisor) const { return {x / divisor, y / divisor, z / divisor}; }
-    constexpr Vector3& operator+=(Vector3 other) { x += other.x; y += other.y; z += other.z; return *this; }
-    constexpr Vector3& operator-=(Vector3 other) { x -= other.x; y -= other.y; z -= other.z; return *this; }
+    constexpr Vector3& operator+=(Vector3 other)
+    {
+        x += other.x;
+        y += other.y;
+        z += other.z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(Vector3 other)
+    {
+        x -= other.x;
+        y -= other.y;
+        z -= other.z;
+        return *this;
+    }
     constexpr bool operator==(const Vector3&) const = default;
 
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -60,7 +85,10 @@ struct Vector3 {
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
-constexpr Vector3 operator*(float factor, Vector3 v) { return v * factor; }
+constexpr Vector3 operator*(float factor, Vector3 v)
+{
+    return v * factor;
+}
 
 // An axis-aligned rectangle; (x, y) is its minimum corner, y grows upwards.
 struct Rect {
@@ -71,7 +99,9 @@ struct Rect {
 
     constexpr Rect() = default;
     constexpr Rect(float xValue, float yValue, float widthValue, float heightValue)
-        : x(xValue), y(yValue), width(widthValue), height(heightValue) {}
+        : x(xValue), y(yValue), width(widthValue), height(heightValue)
+    {
+    }
 
     static constexpr Rect FromMinMax(Vector2 min, Vector2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
 
@@ -99,7 +129,13 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-inline float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float value)
+{
+    return std::clamp(value, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
 } // namespace engine

@@ -30,8 +30,7 @@ Vector3 DivideOrZero(Vector3 value, Vector3 divisor)
 
 } // namespace
 
-Node::ConstructionScope::ConstructionScope(Node& node)
-    : _previous(t_constructingNode)
+Node::ConstructionScope::ConstructionScope(Node& node) : _previous(t_constructingNode)
 {
     t_constructingNode = &node;
 }
@@ -47,10 +46,7 @@ Node* Node::ConstructingNode()
 }
 
 Node::Node(std::string name, Scene& scene, Node* parent, TransformKind kind)
-    : _name(std::move(name))
-    , _activeInHierarchy(!parent || parent->_activeInHierarchy)
-    , _scene(&scene)
-    , _parent(parent)
+    : _name(std::move(name)), _activeInHierarchy(!parent || parent->_activeInHierarchy), _scene(&scene), _parent(parent)
 {
     scene.Registry().Loop().Service<ComponentUpdater>();
     std::unique_ptr<Transform> transform;
@@ -202,7 +198,8 @@ void Node::SetSiblingIndex(int index)
 std::unique_ptr<Node> Node::DetachFromOwner()
 {
     auto& siblings = OwnerList();
-    auto position = std::find_if(siblings.begin(), siblings.end(), [this](const auto& node) { return node.get() == this; });
+    auto position
+        = std::find_if(siblings.begin(), siblings.end(), [this](const auto& node) { return node.get() == this; });
     if (position == siblings.end())
         throw std::logic_error("node \"" + _name + "\" is missing from its owner");
     std::unique_ptr<Node> self = std::move(*position);
@@ -319,7 +316,8 @@ void Node::DestroyTree()
     // Children first. DestroyNow defers a node while one of its descendants is being
     // destroyed, so no child here is half way through its own destruction.
     for (;;) {
-        auto next = std::find_if(_children.begin(), _children.end(), [](const auto& child) { return !child->_destroying; });
+        auto next
+            = std::find_if(_children.begin(), _children.end(), [](const auto& child) { return !child->_destroying; });
         if (next == _children.end())
             break;
         Node* child = next->get();
@@ -345,7 +343,8 @@ bool Node::IsBusyBelow(const Node& node)
 {
     auto atOrBelow = [&node](const Node& other) { return &other == &node || other.IsDescendantOf(node); };
     return std::any_of(t_destroying.begin(), t_destroying.end(), [&](Node* busy) { return atOrBelow(*busy); })
-        || std::any_of(t_creating.begin(), t_creating.end(), [&](Component* busy) { return atOrBelow(busy->GetNode()); });
+        || std::any_of(
+            t_creating.begin(), t_creating.end(), [&](Component* busy) { return atOrBelow(busy->GetNode()); });
 }
 
 bool Node::IsBeingCreated(const Component& component)
@@ -355,8 +354,10 @@ bool Node::IsBeingCreated(const Component& component)
 
 bool Node::IsBusyIn(const Scene& scene)
 {
-    return std::any_of(t_destroying.begin(), t_destroying.end(), [&scene](Node* busy) { return busy->_scene == &scene; })
-        || std::any_of(t_creating.begin(), t_creating.end(), [&scene](Component* busy) { return &busy->GetNode().GetScene() == &scene; });
+    return std::any_of(
+               t_destroying.begin(), t_destroying.end(), [&scene](Node* busy) { return busy->_scene == &scene; })
+        || std::any_of(t_creating.begin(), t_creating.end(),
+            [&scene](Component* busy) { return &busy->GetNode().GetScene() == &scene; });
 }
 
 } // namespace engine

@@ -30,7 +30,10 @@ public:
     // A new node under the parent (last child), or a new root of the active scene when
     // there is no parent (a scene named "Untitled" is made when no scene is loaded).
     static Node& Create(std::string name, Node* parent = nullptr, TransformKind kind = TransformKind::Plain);
-    static Node& CreateRect(std::string name, Node* parent = nullptr) { return Create(std::move(name), parent, TransformKind::Rect); }
+    static Node& CreateRect(std::string name, Node* parent = nullptr)
+    {
+        return Create(std::move(name), parent, TransformKind::Rect);
+    }
     // A new root, last in the scene's root list. The scene must be loaded.
     static Node& CreateIn(Scene& scene, std::string name, TransformKind kind = TransformKind::Plain);
 
@@ -73,22 +76,16 @@ public:
 
     // Constructs T(args...) on this node, then runs its OnCreate and OnEnable (held back
     // inside a CreationBatch). A node being destroyed throws std::logic_error.
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args);
+    template <class T, class... Args> T& AddComponent(Args&&... args);
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
     // This node and its descendants, depth first (pre-order). Without includeInactive,
     // nodes inactive in the hierarchy (and everything under them) are skipped.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     // This node, then its parent, up to the root.
-    template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     // Called when the node is destroyed, after its components' OnDestroy.
     ListenerId AddDestroyedListener(std::function<void()> listener);
@@ -110,6 +107,7 @@ private:
         ~ConstructionScope();
         ConstructionScope(const ConstructionScope&) = delete;
         ConstructionScope& operator=(const ConstructionScope&) = delete;
+
     private:
         Node* _previous;
     };
@@ -133,8 +131,7 @@ private:
     static bool IsBeingCreated(const Component& component);
     static bool IsBusyIn(const Scene& scene);
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const;
+    template <class T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const;
 
     std::string _name;
     bool _activeSelf = true;
@@ -149,8 +146,7 @@ private:
     ListenerId _nextListenerId = 1;
 };
 
-template <class T, class... Args>
-T& Node::AddComponent(Args&&... args)
+template <class T, class... Args> T& Node::AddComponent(Args&&... args)
 {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
     static_assert(!std::is_base_of_v<Transform, T>, "a node's Transform comes with the node");
@@ -165,8 +161,7 @@ T& Node::AddComponent(Args&&... args)
     return reference;
 }
 
-template <class T>
-T* Node::GetComponent() const
+template <class T> T* Node::GetComponent() const
 {
     for (const auto& component : _components)
         if (!component->_destroyed)
@@ -175,8 +170,7 @@ T* Node::GetComponent() const
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> Node::GetComponents() const
+template <class T> std::vector<T*> Node::GetComponents() const
 {
     std::vector<T*> found;
     for (const auto& component : _components)
@@ -186,8 +180,7 @@ std::vector<T*> Node::GetComponents() const
     return found;
 }
 
-template <class T>
-T* Node::GetComponentInChildren(bool includeInactive) const
+template <class T> T* Node::GetComponentInChildren(bool includeInactive) const
 {
     if (!includeInactive && !_activeInHierarchy)
         return nullptr;
@@ -199,16 +192,14 @@ T* Node::GetComponentInChildren(bool includeInactive) const
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const
+template <class T> std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const
 {
     std::vector<T*> found;
     CollectInChildren(found, includeInactive);
     return found;
 }
 
-template <class T>
-void Node::CollectInChildren(std::vector<T*>& found, bool includeInactive) const
+template <class T> void Node::CollectInChildren(std::vector<T*>& found, bool includeInactive) const
 {
     if (!includeInactive && !_activeInHierarchy)
         return;
@@ -220,8 +211,7 @@ void Node::CollectInChildren(std::vector<T*>& found, bool includeInactive) const
         child->CollectInChildren(found, includeInactive);
 }
 
-template <class T>
-T* Node::GetComponentInParent(bool includeInactive) const
+template <class T> T* Node::GetComponentInParent(bool includeInactive) const
 {
     for (const Node* node = this; node; node = node->_parent)
         if (includeInactive || node->_activeInHierarchy)

@@ -55,8 +55,8 @@ Rect RectTransform::WorldRect() const
     Vector3 pivot = WorldPosition();
     Vector3 scale = WorldScale();
     Rect local = GetRect();
-    Vector2 min{pivot.x + local.x * scale.x, pivot.y + local.y * scale.y};
-    Vector2 max{pivot.x + local.XMax() * scale.x, pivot.y + local.YMax() * scale.y};
+    Vector2 min {pivot.x + local.x * scale.x, pivot.y + local.y * scale.y};
+    Vector2 max {pivot.x + local.XMax() * scale.x, pivot.y + local.YMax() * scale.y};
     // A negative scale mirrors the rectangle; it still covers the same area.
     if (min.x > max.x)
         std::swap(min.x, max.x);

@@ -21,7 +21,11 @@ public:
     Vector2 SizeDelta() const { return _sizeDelta; }
     void SetAnchorMin(Vector2 anchor) { _anchorMin = anchor; }
     void SetAnchorMax(Vector2 anchor) { _anchorMax = anchor; }
-    void SetAnchors(Vector2 min, Vector2 max) { _anchorMin = min; _anchorMax = max; }
+    void SetAnchors(Vector2 min, Vector2 max)
+    {
+        _anchorMin = min;
+        _anchorMax = max;
+    }
     void SetPivot(Vector2 pivot) { _pivot = pivot; }
     void SetAnchoredPosition(Vector2 position) { _anchoredPosition = position; }
     void SetSizeDelta(Vector2 size) { _sizeDelta = size; }
@@ -44,11 +48,11 @@ private:
     const RectTransform* ParentRect() const;
     Vector2 AnchorReferencePoint() const;
 
-    Vector2 _anchorMin{0.5f, 0.5f};
-    Vector2 _anchorMax{0.5f, 0.5f};
-    Vector2 _pivot{0.5f, 0.5f};
+    Vector2 _anchorMin {0.5f, 0.5f};
+    Vector2 _anchorMax {0.5f, 0.5f};
+    Vector2 _pivot {0.5f, 0.5f};
     Vector2 _anchoredPosition;
-    Vector2 _sizeDelta{100.0f, 100.0f};
+    Vector2 _sizeDelta {100.0f, 100.0f};
     float _localZ = 0.0f;
 };
 

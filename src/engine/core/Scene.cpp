@@ -5,9 +5,7 @@
 namespace engine {
 
 Scene::Scene(std::string name, SceneRegistry& registry, bool persistent)
-    : _name(std::move(name))
-    , _registry(&registry)
-    , _persistent(persistent)
+    : _name(std::move(name)), _registry(&registry), _persistent(persistent)
 {
 }
 

@@ -5,8 +5,7 @@
 
 namespace engine {
 
-SceneRegistry::SceneRegistry(FrameLoop& loop)
-    : _loop(loop)
+SceneRegistry::SceneRegistry(FrameLoop& loop) : _loop(loop)
 {
     loop.AddTeardownStep([this] { DestroyEverything(); });
 }
@@ -61,7 +60,8 @@ void SceneRegistry::RemoveScene(Scene& scene)
     if (position == _scenes.end())
         return; // already unloaded
     if (Node::IsBusyIn(scene))
-        throw std::logic_error("scene \"" + scene.Name() + "\" cannot be unloaded from inside a callback of one of its nodes' creation or destruction");
+        throw std::logic_error("scene \"" + scene.Name()
+            + "\" cannot be unloaded from inside a callback of one of its nodes' creation or destruction");
     std::shared_ptr<Scene> keepAlive = *position;
     _scenes.erase(position);
     scene._loaded = false;

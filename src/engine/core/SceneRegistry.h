@@ -52,10 +52,8 @@ public:
 
     // Components of type T that are enabled on nodes active in the hierarchy: loaded
     // scenes in load order then the persistent scene, roots in order, depth first.
-    template <class T>
-    T* FindFirstActive() const;
-    template <class T>
-    std::vector<T*> FindAllActive() const;
+    template <class T> T* FindFirstActive() const;
+    template <class T> std::vector<T*> FindAllActive() const;
 
     // Loaded scenes then the persistent one, in the order searches and updates walk them.
     std::vector<Scene*> SearchOrder() const;
@@ -70,8 +68,7 @@ private:
     Scene* _active = nullptr;
 };
 
-template <class T>
-T* SceneRegistry::FindFirstActive() const
+template <class T> T* SceneRegistry::FindFirstActive() const
 {
     for (Scene* scene : SearchOrder())
         for (Node* root : scene->RootNodes())
@@ -81,8 +78,7 @@ T* SceneRegistry::FindFirstActive() const
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> SceneRegistry::FindAllActive() const
+template <class T> std::vector<T*> SceneRegistry::FindAllActive() const
 {
     std::vector<T*> result;
     for (Scene* scene : SearchOrder())
@@ -94,10 +90,14 @@ std::vector<T*> SceneRegistry::FindAllActive() const
 }
 
 // Shorthands on the current loop's registry.
-template <class T>
-T* FindFirstActive() { return SceneRegistry::Current().FindFirstActive<T>(); }
-template <class T>
-std::vector<T*> FindAllActive() { return SceneRegistry::Current().FindAllActive<T>(); }
+template <class T> T* FindFirstActive()
+{
+    return SceneRegistry::Current().FindFirstActive<T>();
+}
+template <class T> std::vector<T*> FindAllActive()
+{
+    return SceneRegistry::Current().FindAllActive<T>();
+}
 void KeepAcrossScenes(Node& node);
 
 } // namespace engine

@@ -33,7 +33,7 @@ public:
 private:
     int _width = 1080;
     int _height = 1920;
-    Rect _safeArea{0.0f, 0.0f, 1080.0f, 1920.0f};
+    Rect _safeArea {0.0f, 0.0f, 1080.0f, 1920.0f};
     ScreenOrientation _orientation = ScreenOrientation::Portrait;
 };
 

@@ -8,10 +8,7 @@ namespace {
 
 class ActionDisposable final : public IDisposable {
 public:
-    explicit ActionDisposable(std::function<void()> action)
-        : _action(std::move(action))
-    {
-    }
+    explicit ActionDisposable(std::function<void()> action) : _action(std::move(action)) { }
 
     void Dispose() override
     {

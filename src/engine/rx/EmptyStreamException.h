@@ -7,10 +7,7 @@ namespace engine {
 // A stream ended before giving the value that was asked of it.
 class EmptyStreamException : public std::runtime_error {
 public:
-    EmptyStreamException()
-        : std::runtime_error("the stream completed without a value")
-    {
-    }
+    EmptyStreamException() : std::runtime_error("the stream completed without a value") { }
 };
 
 } // namespace engine

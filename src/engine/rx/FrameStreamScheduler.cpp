@@ -9,10 +9,7 @@ namespace engine {
 // that holds it forms no cycle with the observer the timer holds.
 class FrameStreamScheduler::Subscription final : public IDisposable {
 public:
-    explicit Subscription(std::weak_ptr<Timer> timer)
-        : _timer(std::move(timer))
-    {
-    }
+    explicit Subscription(std::weak_ptr<Timer> timer) : _timer(std::move(timer)) { }
 
     void Dispose() override
     {
@@ -28,8 +25,7 @@ private:
 };
 
 FrameStreamScheduler::FrameStreamScheduler(FrameLoop& loop)
-    : _loop(loop)
-    , _step(loop.AddStep(LoopPhase::Update, UpdateOrder, [this] { Tick(); }))
+    : _loop(loop), _step(loop.AddStep(LoopPhase::Update, UpdateOrder, [this] { Tick(); }))
 {
 }
 
@@ -43,7 +39,7 @@ DisposablePtr FrameStreamScheduler::Start(std::shared_ptr<Observer<int64_t>> obs
 {
     if (periodSeconds)
         periodSeconds = std::max(*periodSeconds, 0.0);
-    auto timer = std::make_shared<Timer>(Timer{std::move(observer), Now(ignoreTimeScale) + std::max(dueSeconds, 0.0),
+    auto timer = std::make_shared<Timer>(Timer {std::move(observer), Now(ignoreTimeScale) + std::max(dueSeconds, 0.0),
         periodSeconds, ignoreTimeScale, _loop.GetTime().FrameCount()});
     _timers.push_back(timer);
     return std::make_shared<Subscription>(timer);

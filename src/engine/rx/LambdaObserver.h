@@ -10,14 +10,11 @@ namespace engine {
 
 // An observer made of callbacks. Without an error callback a failure is rethrown to
 // whoever raised it, so it is never lost silently.
-template <class T>
-class LambdaObserver final : public Observer<T> {
+template <class T> class LambdaObserver final : public Observer<T> {
 public:
     LambdaObserver(std::function<void(const T&)> onNext, std::function<void(std::exception_ptr)> onError,
         std::function<void()> onCompleted)
-        : _onNext(std::move(onNext))
-        , _onError(std::move(onError))
-        , _onCompleted(std::move(onCompleted))
+        : _onNext(std::move(onNext)), _onError(std::move(onError)), _onCompleted(std::move(onCompleted))
     {
     }
 
@@ -55,11 +52,11 @@ private:
 
 // An observer that handles values itself and passes the end of the stream on to downstream.
 template <class In, class Out>
-std::shared_ptr<Observer<In>> MakeRelayObserver(std::shared_ptr<Observer<Out>> downstream,
-    std::function<void(const In&)> onNext)
+std::shared_ptr<Observer<In>> MakeRelayObserver(
+    std::shared_ptr<Observer<Out>> downstream, std::function<void(const In&)> onNext)
 {
-    return std::make_shared<LambdaObserver<In>>(std::move(onNext),
-        [downstream](std::exception_ptr error) { downstream->OnError(error); },
+    return std::make_shared<LambdaObserver<In>>(
+        std::move(onNext), [downstream](std::exception_ptr error) { downstream->OnError(error); },
         [downstream] { downstream->OnCompleted(); });
 }
 

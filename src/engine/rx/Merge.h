@@ -11,8 +11,7 @@ namespace engine {
 
 // One stream of the values of all sources, in the order they are emitted. It completes
 // when every source has completed (at once for no sources) and fails with the first error.
-template <class T>
-Observable<T> Merge(std::vector<Observable<T>> sources)
+template <class T> Observable<T> Merge(std::vector<Observable<T>> sources)
 {
     return Observable<T>([sources = std::move(sources)](std::shared_ptr<Observer<T>> downstream) -> DisposablePtr {
         if (sources.empty()) {
@@ -30,10 +29,9 @@ Observable<T> Merge(std::vector<Observable<T>> sources)
 }
 
 template <class T, class... More>
-    requires(std::same_as<More, Observable<T>> && ...)
-Observable<T> Merge(Observable<T> first, More... more)
+requires(std::same_as<More, Observable<T>>&&...) Observable<T> Merge(Observable<T> first, More... more)
 {
-    return Merge(std::vector<Observable<T>>{std::move(first), std::move(more)...});
+    return Merge(std::vector<Observable<T>> {std::move(first), std::move(more)...});
 }
 
 } // namespace engine

@@ -13,12 +13,10 @@ namespace engine {
 // Observes every source of a merge: values pass on as they come, the merged stream
 // completes when all sources have, and the first error ends it and leaves the others.
 // The observer is also the subscription handed downstream.
-template <class T>
-class MergeObserver final : public Observer<T>, public IDisposable {
+template <class T> class MergeObserver final : public Observer<T>, public IDisposable {
 public:
     MergeObserver(std::shared_ptr<Observer<T>> downstream, size_t sourceCount)
-        : _downstream(std::move(downstream))
-        , _running(sourceCount)
+        : _downstream(std::move(downstream)), _running(sourceCount)
     {
     }
 

@@ -5,8 +5,7 @@
 namespace engine {
 
 // A stream that never emits and never ends.
-template <class T>
-Observable<T> Never()
+template <class T> Observable<T> Never()
 {
     return Observable<T>();
 }

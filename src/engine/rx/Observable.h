@@ -25,17 +25,13 @@ namespace engine {
 // synchronously on the thread that emits (the main thread); an exception thrown by a
 // callback, predicate or selector propagates to whoever emitted. A default-constructed
 // stream never emits.
-template <class T>
-class Observable {
+template <class T> class Observable {
 public:
     using ObserverPtr = std::shared_ptr<Observer<T>>;
     using SubscribeFunction = std::function<DisposablePtr(ObserverPtr)>;
 
     Observable() = default;
-    explicit Observable(SubscribeFunction subscribe)
-        : _subscribe(std::move(subscribe))
-    {
-    }
+    explicit Observable(SubscribeFunction subscribe) : _subscribe(std::move(subscribe)) { }
 
     DisposablePtr Subscribe(ObserverPtr observer) const
     {
@@ -49,16 +45,17 @@ public:
     // emitter. The subscription lasts until disposed or until the stream ends; dropping
     // the handle does not end it.
     template <class OnNext>
-        requires std::invocable<OnNext&, const T&> || std::invocable<OnNext&>
-    DisposablePtr Subscribe(OnNext onNext, std::function<void(std::exception_ptr)> onError = {},
-        std::function<void()> onCompleted = {}) const
+    requires std::invocable<OnNext&, const T&> || std::invocable<OnNext&> DisposablePtr Subscribe(
+        OnNext onNext, std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onCompleted = {})
+    const
     {
         std::function<void(const T&)> next;
         if constexpr (std::invocable<OnNext&, const T&>)
             next = std::move(onNext);
         else
             next = [onNext = std::move(onNext)](const T&) mutable { onNext(); };
-        return Subscribe(std::make_shared<LambdaObserver<T>>(std::move(next), std::move(onError), std::move(onCompleted)));
+        return Subscribe(
+            std::make_shared<LambdaObserver<T>>(std::move(next), std::move(onError), std::move(onCompleted)));
     }
 
     Observable<T> Where(std::function<bool(const T&)> predicate) const
@@ -82,7 +79,7 @@ public:
 
     Observable<Unit> AsUnitObservable() const
     {
-        return Select([](const T&) { return Unit{}; });
+        return Select([](const T&) { return Unit {}; });
     }
 
     // The first count values, then completion; the source is left at once.
@@ -130,8 +127,7 @@ public:
 private:
     // A stream that subscribes to this one with an observer whose value handling makeOnNext
     // builds per subscription; errors and completion pass through.
-    template <class U, class MakeOnNext>
-    Observable<U> Lift(MakeOnNext makeOnNext) const
+    template <class U, class MakeOnNext> Observable<U> Lift(MakeOnNext makeOnNext) const
     {
         return Observable<U>([source = *this, makeOnNext](std::shared_ptr<Observer<U>> downstream) {
             std::function<void(const T&)> onNext = makeOnNext(downstream);

@@ -25,43 +25,36 @@ namespace engine {
 // get the ending at once. A subject that is destroyed lets its observers go without an
 // ending (a task awaiting it is abandoned); streams obtained from it stay valid and never
 // emit. Main thread only.
-template <class T>
-class Subject {
+template <class T> class Subject {
 public:
-    Subject()
-        : _state(std::make_shared<State>())
-    {
-    }
+    Subject() : _state(std::make_shared<State>()) { }
     Subject(const Subject&) = delete;
     Subject& operator=(const Subject&) = delete;
 
-    void OnNext(const T& value) { Emit(Pending{value, nullptr, false, 0}); }
-    void OnNext()
-        requires std::same_as<T, Unit>
-    {
-        OnNext(Unit{});
-    }
-    void OnError(std::exception_ptr error) { Emit(Pending{std::nullopt, error, true, 0}); }
-    void OnCompleted() { Emit(Pending{std::nullopt, nullptr, true, 0}); }
+    void OnNext(const T& value) { Emit(Pending {value, nullptr, false, 0}); }
+    void OnNext() requires std::same_as<T, Unit> { OnNext(Unit {}); }
+    void OnError(std::exception_ptr error) { Emit(Pending {std::nullopt, error, true, 0}); }
+    void OnCompleted() { Emit(Pending {std::nullopt, nullptr, true, 0}); }
 
     Observable<T> AsObservable() const
     {
-        return Observable<T>([weak = std::weak_ptr<State>(_state)](std::shared_ptr<Observer<T>> observer) -> DisposablePtr {
-            auto state = weak.lock();
-            if (!state)
-                return Disposable::Empty();
-            return state->Add(weak, std::move(observer));
-        });
+        return Observable<T>(
+            [weak = std::weak_ptr<State>(_state)](std::shared_ptr<Observer<T>> observer) -> DisposablePtr {
+                auto state = weak.lock();
+                if (!state)
+                    return Disposable::Empty();
+                return state->Add(weak, std::move(observer));
+            });
     }
 
-    DisposablePtr Subscribe(std::shared_ptr<Observer<T>> observer) const { return AsObservable().Subscribe(std::move(observer)); }
-    template <class OnNext>
-        requires std::invocable<OnNext&, const T&> || std::invocable<OnNext&>
-    DisposablePtr Subscribe(OnNext onNext, std::function<void(std::exception_ptr)> onError = {},
-        std::function<void()> onCompleted = {}) const
+    DisposablePtr Subscribe(std::shared_ptr<Observer<T>> observer) const
     {
-        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+        return AsObservable().Subscribe(std::move(observer));
     }
+    template <class OnNext>
+    requires std::invocable<OnNext&, const T&> || std::invocable<OnNext&> DisposablePtr Subscribe(
+        OnNext onNext, std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onCompleted = {})
+    const { return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted)); }
 
     bool HasObservers() const
     {
@@ -89,11 +82,7 @@ private:
 
     class Subscription final : public IDisposable {
     public:
-        Subscription(std::weak_ptr<State> state, uint64_t id)
-            : _state(std::move(state))
-            , _id(id)
-        {
-        }
+        Subscription(std::weak_ptr<State> state, uint64_t id) : _state(std::move(state)), _id(id) { }
         void Dispose() override
         {
             if (auto state = _state.lock())
@@ -128,7 +117,7 @@ private:
                 return Disposable::Empty();
             }
             uint64_t id = nextId++;
-            observers.push_back(Entry{id, std::move(observer)});
+            observers.push_back(Entry {id, std::move(observer)});
             return std::make_shared<Subscription>(self, id);
         }
 
@@ -190,7 +179,7 @@ private:
                         state.nextPending = 0;
                     }
                 }
-            } scope{*this};
+            } scope {*this};
             delivering = true;
             while (nextPending < pending.size()) {
                 // Moved out: a callback may queue more and reallocate the queue.

@@ -12,13 +12,10 @@ namespace engine {
 // Passes the first count values on, then completes and leaves its source. With
 // requireValue, a source that completes before giving any value fails the stream with
 // EmptyStreamException. The observer is also the subscription handed downstream.
-template <class T>
-class TakeObserver final : public Observer<T>, public IDisposable {
+template <class T> class TakeObserver final : public Observer<T>, public IDisposable {
 public:
     TakeObserver(std::shared_ptr<Observer<T>> downstream, int count, bool requireValue)
-        : _downstream(std::move(downstream))
-        , _remaining(count)
-        , _requireValue(requireValue)
+        : _downstream(std::move(downstream)), _remaining(count), _requireValue(requireValue)
     {
     }
 

@@ -19,11 +19,9 @@ namespace engine {
 // fails it, and cancelling the token cancels it and leaves the stream. The stream holds
 // this observer, and the observer the completion source: if the stream goes away without
 // ending, the task is abandoned and the frame awaiting it destroyed.
-template <class T>
-class TaskObserver final : public Observer<T> {
+template <class T> class TaskObserver final : public Observer<T> {
 public:
-    template <class Source>
-    static Task<T> Start(const Source& source, bool firstOnly, const CancellationToken& token)
+    template <class Source> static Task<T> Start(const Source& source, bool firstOnly, const CancellationToken& token)
     {
         auto observer = std::make_shared<TaskObserver>(firstOnly);
         auto task = observer->_completion.Task();
@@ -42,10 +40,7 @@ public:
         return task;
     }
 
-    explicit TaskObserver(bool firstOnly)
-        : _firstOnly(firstOnly)
-    {
-    }
+    explicit TaskObserver(bool firstOnly) : _firstOnly(firstOnly) { }
 
     void OnNext(const T& value) override
     {
@@ -80,8 +75,7 @@ public:
 private:
     // Leaves the stream and the token first: completing resumes the awaiting frame at once,
     // and that frame may dispose or emit on anything.
-    template <class Complete>
-    void Finish(Complete complete)
+    template <class Complete> void Finish(Complete complete)
     {
         if (_finished)
             return;

@@ -8,9 +8,7 @@
 namespace engine {
 
 GameObjectTemplate::GameObjectTemplate(std::string rootName, TransformKind rootKind, Build build)
-    : _rootName(std::move(rootName))
-    , _rootKind(rootKind)
-    , _build(std::move(build))
+    : _rootName(std::move(rootName)), _rootKind(rootKind), _build(std::move(build))
 {
     if (!_build)
         throw std::invalid_argument("the builder of template \"" + _rootName + "\" is empty");

@@ -27,9 +27,9 @@ std::string Quoted(std::string_view name)
 } // namespace
 
 SceneManager::SceneManager(FrameLoop& loop)
-    : _loop(loop)
-    , _registry(loop.Service<SceneRegistry>())
-    , _step(loop.AddStep(LoopPhase::EarlyUpdate, EarlyUpdateOrder, [this] { Update(); }))
+    : _loop(loop),
+      _registry(loop.Service<SceneRegistry>()),
+      _step(loop.AddStep(LoopPhase::EarlyUpdate, EarlyUpdateOrder, [this] { Update(); }))
 {
 }
 
@@ -144,7 +144,7 @@ std::exception_ptr SceneManager::Load(Request& request)
 
     std::exception_ptr error;
     try {
-        _sceneLoaded.OnNext(SceneLoadedEvent{scene, request.mode});
+        _sceneLoaded.OnNext(SceneLoadedEvent {scene, request.mode});
     } catch (...) {
         error = std::current_exception();
     }

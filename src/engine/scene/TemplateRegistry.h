@@ -16,7 +16,8 @@ class TemplateRegistry final : public AssetProvider {
 public:
     // The root node is named after the last part of the address. Replaces an earlier
     // template of the address.
-    void Register(const std::string& address, GameObjectTemplate::Build build, TransformKind rootKind = TransformKind::Plain);
+    void Register(
+        const std::string& address, GameObjectTemplate::Build build, TransformKind rootKind = TransformKind::Plain);
 
     bool Contains(const std::string& address, AssetKind kind) const override;
     Task<std::shared_ptr<Asset>> LoadAsync(const std::string& address, AssetKind kind) override;

@@ -17,7 +17,8 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter>;
 
-void CheckKeyAndIv(std::span<const uint8_t> key, std::span<const uint8_t> iv) {
+void CheckKeyAndIv(std::span<const uint8_t> key, std::span<const uint8_t> iv)
+{
     if (key.size() != KeySize) {
         throw CodecError("AES-256-CBC: key must be 32 bytes, got " + std::to_string(key.size()));
     }
@@ -26,14 +27,15 @@ void CheckKeyAndIv(std::span<const uint8_t> key, std::span<const uint8_t> iv) {
     }
 }
 
-std::vector<uint8_t> Run(bool encrypt, std::span<const uint8_t> key, std::span<const uint8_t> iv,
-                         std::span<const uint8_t> input) {
+std::vector<uint8_t> Run(
+    bool encrypt, std::span<const uint8_t> key, std::span<const uint8_t> iv, std::span<const uint8_t> input)
+{
     if (input.size() > size_t(INT_MAX) - BlockSize) {
         throw CodecError("AES-256-CBC: input too large");
     }
     Context context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(),
-                                      encrypt ? 1 : 0) != 1) {
+    if (!context
+        || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
         throw CodecError("AES-256-CBC: cipher set-up failed");
     }
     std::vector<uint8_t> output(input.size() + BlockSize);
@@ -51,18 +53,20 @@ std::vector<uint8_t> Run(bool encrypt, std::span<const uint8_t> key, std::span<c
 
 } // namespace
 
-std::vector<uint8_t> Encrypt(std::span<const uint8_t> key, std::span<const uint8_t> iv,
-                             std::span<const uint8_t> plainText) {
+std::vector<uint8_t> Encrypt(
+    std::span<const uint8_t> key, std::span<const uint8_t> iv, std::span<const uint8_t> plainText)
+{
     CheckKeyAndIv(key, iv);
     return Run(true, key, iv, plainText);
 }
 
-std::vector<uint8_t> Decrypt(std::span<const uint8_t> key, std::span<const uint8_t> iv,
-                             std::span<const uint8_t> cipherText) {
+std::vector<uint8_t> Decrypt(
+    std::span<const uint8_t> key, std::span<const uint8_t> iv, std::span<const uint8_t> cipherText)
+{
     CheckKeyAndIv(key, iv);
     if (cipherText.empty() || cipherText.size() % BlockSize != 0) {
-        throw CodecError("AES-256-CBC: cipher text must be a non-empty multiple of 16 bytes, got " +
-                         std::to_string(cipherText.size()));
+        throw CodecError("AES-256-CBC: cipher text must be a non-empty multiple of 16 bytes, got "
+            + std::to_string(cipherText.size()));
     }
     return Run(false, key, iv, cipherText);
 }

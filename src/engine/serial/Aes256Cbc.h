@@ -14,9 +14,9 @@ constexpr size_t KeySize = 32;
 constexpr size_t IvSize = 16;
 constexpr size_t BlockSize = 16;
 
-std::vector<uint8_t> Encrypt(std::span<const uint8_t> key, std::span<const uint8_t> iv,
-                             std::span<const uint8_t> plainText);
-std::vector<uint8_t> Decrypt(std::span<const uint8_t> key, std::span<const uint8_t> iv,
-                             std::span<const uint8_t> cipherText);
+std::vector<uint8_t> Encrypt(
+    std::span<const uint8_t> key, std::span<const uint8_t> iv, std::span<const uint8_t> plainText);
+std::vector<uint8_t> Decrypt(
+    std::span<const uint8_t> key, std::span<const uint8_t> iv, std::span<const uint8_t> cipherText);
 
 } // namespace engine::serial::Aes256Cbc

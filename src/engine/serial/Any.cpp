@@ -192,7 +192,7 @@ Any Formatter<Any>::Deserialize(Reader& reader, const Options& options)
     case MessagePackType::Extension: {
         ExtHeader header = reader.ReadExtHeader();
         std::span<const uint8_t> data = reader.ReadRaw(header.length);
-        return Any::Extension{header.type, {data.begin(), data.end()}};
+        return Any::Extension {header.type, {data.begin(), data.end()}};
     }
     }
     return {};

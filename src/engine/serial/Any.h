@@ -31,52 +31,24 @@ public:
     enum class Kind { Nil, Bool, Int, UInt, Double, String, Binary, Array, Map, Extension };
 
     Any() = default;
-    Any(std::nullptr_t) {}
-    Any(bool value)
-        : _value(value)
-    {
-    }
+    Any(std::nullptr_t) { }
+    Any(bool value) : _value(value) { }
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Any(T value)
+    requires(!std::same_as<T, bool>) Any(T value)
     {
         if constexpr (std::is_signed_v<T>)
             _value = static_cast<int64_t>(value);
         else
             SetUnsigned(value);
     }
-    Any(double value)
-        : _value(value)
-    {
-    }
-    Any(const char* value)
-        : _value(std::string(value))
-    {
-    }
-    Any(std::string_view value)
-        : _value(std::string(value))
-    {
-    }
-    Any(std::string value)
-        : _value(std::move(value))
-    {
-    }
-    Any(Binary value)
-        : _value(std::move(value))
-    {
-    }
-    Any(Array value)
-        : _value(std::move(value))
-    {
-    }
-    Any(Map value)
-        : _value(std::move(value))
-    {
-    }
-    Any(Extension value)
-        : _value(std::move(value))
-    {
-    }
+    Any(double value) : _value(value) { }
+    Any(const char* value) : _value(std::string(value)) { }
+    Any(std::string_view value) : _value(std::string(value)) { }
+    Any(std::string value) : _value(std::move(value)) { }
+    Any(Binary value) : _value(std::move(value)) { }
+    Any(Array value) : _value(std::move(value)) { }
+    Any(Map value) : _value(std::move(value)) { }
+    Any(Extension value) : _value(std::move(value)) { }
 
     Kind GetKind() const { return static_cast<Kind>(_value.index()); }
     bool IsNil() const { return GetKind() == Kind::Nil; }
@@ -106,8 +78,7 @@ private:
     std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string, Binary, Array, Map, Extension> _value;
 };
 
-template <>
-struct Formatter<Any> {
+template <> struct Formatter<Any> {
     static void Serialize(Writer& writer, const Any& value, const Options& options);
     static Any Deserialize(Reader& reader, const Options& options);
 };

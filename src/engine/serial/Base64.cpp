@@ -14,8 +14,9 @@ constexpr int8_t NotInAlphabet = -1;
 
 using DecodeTable = std::array<int8_t, 256>;
 
-constexpr DecodeTable MakeDecodeTable(std::string_view alphabet) {
-    DecodeTable table{};
+constexpr DecodeTable MakeDecodeTable(std::string_view alphabet)
+{
+    DecodeTable table {};
     table.fill(NotInAlphabet);
     for (size_t i = 0; i < alphabet.size(); ++i) {
         table[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
@@ -26,7 +27,8 @@ constexpr DecodeTable MakeDecodeTable(std::string_view alphabet) {
 constexpr DecodeTable StandardTable = MakeDecodeTable(StandardAlphabet);
 constexpr DecodeTable UrlSafeTable = MakeDecodeTable(UrlSafeAlphabet);
 
-std::string EncodeWith(std::span<const uint8_t> bytes, std::string_view alphabet, bool pad) {
+std::string EncodeWith(std::span<const uint8_t> bytes, std::string_view alphabet, bool pad)
+{
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
@@ -54,7 +56,8 @@ std::string EncodeWith(std::span<const uint8_t> bytes, std::string_view alphabet
 }
 
 // `text` holds no padding here.
-std::vector<uint8_t> DecodeWith(std::string_view text, const DecodeTable& table) {
+std::vector<uint8_t> DecodeWith(std::string_view text, const DecodeTable& table)
+{
     if (text.size() % 4 == 1) {
         throw CodecError("Base64: truncated input");
     }
@@ -83,9 +86,13 @@ std::vector<uint8_t> DecodeWith(std::string_view text, const DecodeTable& table)
 
 } // namespace
 
-std::string Encode(std::span<const uint8_t> bytes) { return EncodeWith(bytes, StandardAlphabet, true); }
+std::string Encode(std::span<const uint8_t> bytes)
+{
+    return EncodeWith(bytes, StandardAlphabet, true);
+}
 
-std::vector<uint8_t> Decode(std::string_view text) {
+std::vector<uint8_t> Decode(std::string_view text)
+{
     if (text.size() % 4 != 0) {
         throw CodecError("Base64: length is not a multiple of 4");
     }
@@ -97,8 +104,14 @@ std::vector<uint8_t> Decode(std::string_view text) {
     return DecodeWith(text.substr(0, text.size() - padding), StandardTable);
 }
 
-std::string EncodeUrlSafe(std::span<const uint8_t> bytes) { return EncodeWith(bytes, UrlSafeAlphabet, false); }
+std::string EncodeUrlSafe(std::span<const uint8_t> bytes)
+{
+    return EncodeWith(bytes, UrlSafeAlphabet, false);
+}
 
-std::vector<uint8_t> DecodeUrlSafe(std::string_view text) { return DecodeWith(text, UrlSafeTable); }
+std::vector<uint8_t> DecodeUrlSafe(std::string_view text)
+{
+    return DecodeWith(text, UrlSafeTable);
+}
 
 } // namespace engine::serial::Base64

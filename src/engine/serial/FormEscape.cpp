@@ -6,14 +6,16 @@ namespace engine::serial::FormEscape {
 
 namespace {
 
-bool StaysAsIs(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '*' || byte == '-' || byte == '.' || byte == '_';
+bool StaysAsIs(unsigned char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '*'
+        || byte == '-' || byte == '.' || byte == '_';
 }
 
 } // namespace
 
-std::string Escape(std::string_view text) {
+std::string Escape(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (char character : text) {
@@ -29,7 +31,8 @@ std::string Escape(std::string_view text) {
     return out;
 }
 
-std::string EncodeFields(std::span<const std::pair<std::string, std::string>> fields) {
+std::string EncodeFields(std::span<const std::pair<std::string, std::string>> fields)
+{
     std::string out;
     for (const auto& [key, value] : fields) {
         if (!out.empty()) {

@@ -24,20 +24,19 @@ namespace engine::serial {
 //   static T Deserialize(Reader&, const Options&);  // consumes exactly one value
 // Specialise it for a type with its own form; record types get theirs from SerialFields()
 // (RecordFormatter.h).
-template <class T>
-struct Formatter;
+template <class T> struct Formatter;
 
 namespace detail {
 
 inline uint32_t ContainerCount(size_t size, const char* what)
 {
     if (size > std::numeric_limits<uint32_t>::max())
-        throw SerializationError(std::string(what) + " of " + std::to_string(size) + " entries is too large for MessagePack");
+        throw SerializationError(
+            std::string(what) + " of " + std::to_string(size) + " entries is too large for MessagePack");
     return static_cast<uint32_t>(size);
 }
 
-template <class MapType>
-void SerializeMap(Writer& writer, const MapType& map, const Options& options)
+template <class MapType> void SerializeMap(Writer& writer, const MapType& map, const Options& options)
 {
     writer.WriteMapHeader(ContainerCount(map.size(), "map"));
     for (const auto& [key, value] : map) {
@@ -47,8 +46,7 @@ void SerializeMap(Writer& writer, const MapType& map, const Options& options)
 }
 
 // A key that occurs twice keeps its later value.
-template <class MapType>
-MapType DeserializeMap(Reader& reader, const Options& options)
+template <class MapType> MapType DeserializeMap(Reader& reader, const Options& options)
 {
     Reader::DepthScope depth(reader);
     uint32_t count = reader.ReadMapHeader();
@@ -64,8 +62,7 @@ MapType DeserializeMap(Reader& reader, const Options& options)
 } // namespace detail
 
 template <class T>
-    requires(std::integral<T> && !std::same_as<T, bool>)
-struct Formatter<T> {
+requires(std::integral<T> && !std::same_as<T, bool>) struct Formatter<T> {
     static void Serialize(Writer& writer, T value, const Options&)
     {
         if constexpr (std::is_signed_v<T>)
@@ -78,7 +75,7 @@ struct Formatter<T> {
 
 // Enumerations travel as their underlying integer; any value of that type is accepted.
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct Formatter<T> {
     using Underlying = std::underlying_type_t<T>;
     static void Serialize(Writer& writer, T value, const Options& options)
@@ -91,28 +88,24 @@ struct Formatter<T> {
     }
 };
 
-template <>
-struct Formatter<bool> {
+template <> struct Formatter<bool> {
     static void Serialize(Writer& writer, bool value, const Options&) { writer.Write(value); }
     static bool Deserialize(Reader& reader, const Options&) { return reader.ReadBool(); }
 };
 
-template <>
-struct Formatter<float> {
+template <> struct Formatter<float> {
     static void Serialize(Writer& writer, float value, const Options&) { writer.Write(value); }
     static float Deserialize(Reader& reader, const Options&) { return reader.ReadSingle(); }
 };
 
-template <>
-struct Formatter<double> {
+template <> struct Formatter<double> {
     static void Serialize(Writer& writer, double value, const Options&) { writer.Write(value); }
     static double Deserialize(Reader& reader, const Options&) { return reader.ReadDouble(); }
 };
 
 // Text on the wire may always be nil; a std::string member reads it as empty. Use
 // std::optional<std::string> where absent and empty differ.
-template <>
-struct Formatter<std::string> {
+template <> struct Formatter<std::string> {
     static void Serialize(Writer& writer, const std::string& value, const Options&) { writer.WriteString(value); }
     static std::string Deserialize(Reader& reader, const Options&)
     {
@@ -122,8 +115,7 @@ struct Formatter<std::string> {
     }
 };
 
-template <class T>
-struct Formatter<std::optional<T>> {
+template <class T> struct Formatter<std::optional<T>> {
     static void Serialize(Writer& writer, const std::optional<T>& value, const Options& options)
     {
         if (value)
@@ -140,8 +132,7 @@ struct Formatter<std::optional<T>> {
 };
 
 // Shared records: nil is a null pointer.
-template <class T>
-struct Formatter<std::shared_ptr<T>> {
+template <class T> struct Formatter<std::shared_ptr<T>> {
     using Value = std::remove_const_t<T>;
     static void Serialize(Writer& writer, const std::shared_ptr<T>& value, const Options& options)
     {
@@ -159,8 +150,7 @@ struct Formatter<std::shared_ptr<T>> {
 };
 
 // An array; nil is not an array (wrap in std::optional where nil is allowed).
-template <class T>
-struct Formatter<std::vector<T>> {
+template <class T> struct Formatter<std::vector<T>> {
     static void Serialize(Writer& writer, const std::vector<T>& value, const Options& options)
     {
         writer.WriteArrayHeader(detail::ContainerCount(value.size(), "array"));
@@ -184,9 +174,11 @@ struct Formatter<std::vector<T>> {
 };
 
 // Bytes travel as bin.
-template <>
-struct Formatter<std::vector<uint8_t>> {
-    static void Serialize(Writer& writer, const std::vector<uint8_t>& value, const Options&) { writer.WriteBinary(value); }
+template <> struct Formatter<std::vector<uint8_t>> {
+    static void Serialize(Writer& writer, const std::vector<uint8_t>& value, const Options&)
+    {
+        writer.WriteBinary(value);
+    }
     static std::vector<uint8_t> Deserialize(Reader& reader, const Options&)
     {
         std::span<const uint8_t> bytes = reader.ReadBinary();
@@ -194,8 +186,7 @@ struct Formatter<std::vector<uint8_t>> {
     }
 };
 
-template <class K, class V, class Compare, class Allocator>
-struct Formatter<std::map<K, V, Compare, Allocator>> {
+template <class K, class V, class Compare, class Allocator> struct Formatter<std::map<K, V, Compare, Allocator>> {
     using MapType = std::map<K, V, Compare, Allocator>;
     static void Serialize(Writer& writer, const MapType& value, const Options& options)
     {

@@ -6,8 +6,9 @@
 
 namespace engine::serial::Guid {
 
-std::string NewGuid() {
-    std::array<uint8_t, 16> bytes{};
+std::string NewGuid()
+{
+    std::array<uint8_t, 16> bytes {};
     SecureRandom::Fill(bytes);
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);

@@ -9,8 +9,8 @@ namespace engine::serial::Json {
 
 namespace {
 
-template <class JsonType>
-std::string DumpCompact(const JsonType& value) {
+template <class JsonType> std::string DumpCompact(const JsonType& value)
+{
     try {
         return value.dump();
     } catch (const nlohmann::json::exception&) {
@@ -20,18 +20,25 @@ std::string DumpCompact(const JsonType& value) {
 
 } // namespace
 
-std::string Dump(const nlohmann::json& value) { return DumpCompact(value); }
+std::string Dump(const nlohmann::json& value)
+{
+    return DumpCompact(value);
+}
 
-std::string Dump(const nlohmann::ordered_json& value) { return DumpCompact(value); }
+std::string Dump(const nlohmann::ordered_json& value)
+{
+    return DumpCompact(value);
+}
 
-nlohmann::json Parse(std::string_view text, int maxDepth) {
+nlohmann::json Parse(std::string_view text, int maxDepth)
+{
     const auto callback = [maxDepth](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
         using Event = nlohmann::json::parse_event_t;
         if ((event == Event::object_start || event == Event::array_start) && depth >= maxDepth) {
             throw CodecError("JSON: nesting deeper than " + std::to_string(maxDepth));
         }
-        if (event == Event::value && parsed.is_number_unsigned() &&
-            parsed.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max())) {
+        if (event == Event::value && parsed.is_number_unsigned()
+            && parsed.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max())) {
             parsed = parsed.get<int64_t>();
         }
         return true;

@@ -14,10 +14,10 @@ namespace {
 // Checks a declared plain length before anything is allocated for it.
 size_t CheckedLength(uint64_t length, size_t compressedSize, size_t offset)
 {
-    if (length > MaxDecompressedLength || length > uint64_t{255} * compressedSize)
-        throw SerializationError("LZ4 length " + std::to_string(length) + " is implausible for " +
-                                     std::to_string(compressedSize) + " compressed bytes",
-                                 offset);
+    if (length > MaxDecompressedLength || length > uint64_t {255} * compressedSize)
+        throw SerializationError("LZ4 length " + std::to_string(length) + " is implausible for "
+                + std::to_string(compressedSize) + " compressed bytes",
+            offset);
     return static_cast<size_t>(length);
 }
 
@@ -26,12 +26,12 @@ void DecompressInto(std::span<const uint8_t> block, uint8_t* out, size_t length,
     if (block.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         throw SerializationError("LZ4 block too large", offset);
     int written = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(out),
-                                      static_cast<int>(block.size()), static_cast<int>(length));
+        static_cast<int>(block.size()), static_cast<int>(length));
     if (written < 0)
         throw SerializationError("corrupt LZ4 block", offset);
     if (static_cast<size_t>(written) != length)
-        throw SerializationError("LZ4 block holds " + std::to_string(written) + " bytes, declared " + std::to_string(length),
-                                 offset);
+        throw SerializationError(
+            "LZ4 block holds " + std::to_string(written) + " bytes, declared " + std::to_string(length), offset);
 }
 
 std::vector<uint8_t> ReadBlock(Reader& reader)
@@ -79,7 +79,8 @@ std::vector<uint8_t> ReadBlockArray(Reader& reader)
         CheckedLength(declared[i], blocks.back().size(), blockOffset);
         total += declared[i];
         if (total > MaxDecompressedLength)
-            throw SerializationError("LZ4 block array exceeds " + std::to_string(MaxDecompressedLength) + " bytes", offset);
+            throw SerializationError(
+                "LZ4 block array exceeds " + std::to_string(MaxDecompressedLength) + " bytes", offset);
     }
     std::vector<uint8_t> plain(total);
     size_t at = 0;
@@ -103,8 +104,8 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> plain)
         throw SerializationError("value of " + std::to_string(plain.size()) + " bytes is too large for LZ4");
     int bound = LZ4_compressBound(static_cast<int>(plain.size()));
     std::vector<uint8_t> block(static_cast<size_t>(bound));
-    int written = LZ4_compress_default(reinterpret_cast<const char*>(plain.data()), reinterpret_cast<char*>(block.data()),
-                                       static_cast<int>(plain.size()), bound);
+    int written = LZ4_compress_default(reinterpret_cast<const char*>(plain.data()),
+        reinterpret_cast<char*>(block.data()), static_cast<int>(plain.size()), bound);
     if (written <= 0)
         throw SerializationError("LZ4 compression failed");
     block.resize(static_cast<size_t>(written));

@@ -20,7 +20,7 @@ inline constexpr int8_t BlockArrayExtType = 98;
 // With compression on, smaller values are written plain: LZ4 would not pay for itself.
 inline constexpr size_t CompressionThreshold = 64;
 // A declared plain length may not exceed this, nor 255 times its compressed size (LZ4's ratio bound).
-inline constexpr size_t MaxDecompressedLength = size_t{256} << 20;
+inline constexpr size_t MaxDecompressedLength = size_t {256} << 20;
 
 // One raw block, no frame.
 std::vector<uint8_t> Compress(std::span<const uint8_t> plain);

@@ -14,23 +14,23 @@ namespace {
 // through the return value and image.message, so no jump crosses our frames.
 class ImageHandle {
 public:
-    ImageHandle() {
-        _image.version = PNG_IMAGE_VERSION;
-    }
+    ImageHandle() { _image.version = PNG_IMAGE_VERSION; }
     ~ImageHandle() { png_image_free(&_image); }
     ImageHandle(const ImageHandle&) = delete;
     ImageHandle& operator=(const ImageHandle&) = delete;
 
     png_image* Get() { return &_image; }
-    [[noreturn]] void Fail(const char* what) const {
+    [[noreturn]] void Fail(const char* what) const
+    {
         throw CodecError(std::string("PNG: ") + what + ": " + _image.message);
     }
 
 private:
-    png_image _image{};
+    png_image _image {};
 };
 
-void CheckSize(uint64_t width, uint64_t height) {
+void CheckSize(uint64_t width, uint64_t height)
+{
     if (width == 0 || height == 0 || width > MaxSide || height > MaxSide || width * height > MaxPixels) {
         throw CodecError("PNG: unsupported size " + std::to_string(width) + "x" + std::to_string(height));
     }
@@ -38,7 +38,8 @@ void CheckSize(uint64_t width, uint64_t height) {
 
 } // namespace
 
-std::vector<uint8_t> EncodeRgba8(uint32_t width, uint32_t height, std::span<const uint8_t> pixels) {
+std::vector<uint8_t> EncodeRgba8(uint32_t width, uint32_t height, std::span<const uint8_t> pixels)
+{
     CheckSize(width, height);
     if (pixels.size() != uint64_t(width) * height * 4) {
         throw CodecError("PNG: pixel data does not match " + std::to_string(width) + "x" + std::to_string(height));
@@ -59,7 +60,8 @@ std::vector<uint8_t> EncodeRgba8(uint32_t width, uint32_t height, std::span<cons
     return png;
 }
 
-Rgba8Image DecodeRgba8(std::span<const uint8_t> png) {
+Rgba8Image DecodeRgba8(std::span<const uint8_t> png)
+{
     if (png.empty()) {
         throw CodecError("PNG: no data");
     }

@@ -23,22 +23,31 @@ std::string CodeText(uint8_t code)
 // None for 0xc1, the one code the format never uses.
 std::optional<MessagePackType> TypeOf(uint8_t code)
 {
-    if (code <= 0x7f || code >= 0xe0) return MessagePackType::Integer;
-    if (code <= 0x8f) return MessagePackType::Map;
-    if (code <= 0x9f) return MessagePackType::Array;
-    if (code <= 0xbf) return MessagePackType::String;
+    if (code <= 0x7f || code >= 0xe0)
+        return MessagePackType::Integer;
+    if (code <= 0x8f)
+        return MessagePackType::Map;
+    if (code <= 0x9f)
+        return MessagePackType::Array;
+    if (code <= 0xbf)
+        return MessagePackType::String;
     switch (code) {
-    case 0xc0: return MessagePackType::Nil;
+    case 0xc0:
+        return MessagePackType::Nil;
     case 0xc2:
-    case 0xc3: return MessagePackType::Boolean;
+    case 0xc3:
+        return MessagePackType::Boolean;
     case 0xc4:
     case 0xc5:
-    case 0xc6: return MessagePackType::Binary;
+    case 0xc6:
+        return MessagePackType::Binary;
     case 0xc7:
     case 0xc8:
-    case 0xc9: return MessagePackType::Extension;
+    case 0xc9:
+        return MessagePackType::Extension;
     case 0xca:
-    case 0xcb: return MessagePackType::Float;
+    case 0xcb:
+        return MessagePackType::Float;
     case 0xcc:
     case 0xcd:
     case 0xce:
@@ -46,20 +55,26 @@ std::optional<MessagePackType> TypeOf(uint8_t code)
     case 0xd0:
     case 0xd1:
     case 0xd2:
-    case 0xd3: return MessagePackType::Integer;
+    case 0xd3:
+        return MessagePackType::Integer;
     case 0xd4:
     case 0xd5:
     case 0xd6:
     case 0xd7:
-    case 0xd8: return MessagePackType::Extension;
+    case 0xd8:
+        return MessagePackType::Extension;
     case 0xd9:
     case 0xda:
-    case 0xdb: return MessagePackType::String;
+    case 0xdb:
+        return MessagePackType::String;
     case 0xdc:
-    case 0xdd: return MessagePackType::Array;
+    case 0xdd:
+        return MessagePackType::Array;
     case 0xde:
-    case 0xdf: return MessagePackType::Map;
-    default: break;
+    case 0xdf:
+        return MessagePackType::Map;
+    default:
+        break;
     }
     return std::nullopt;
 }
@@ -91,39 +106,42 @@ float NarrowToFloat(double value)
 const char* ToString(MessagePackType type)
 {
     switch (type) {
-    case MessagePackType::Nil: return "nil";
-    case MessagePackType::Boolean: return "bool";
-    case MessagePackType::Integer: return "integer";
-    case MessagePackType::Float: return "float";
-    case MessagePackType::String: return "str";
-    case MessagePackType::Binary: return "bin";
-    case MessagePackType::Array: return "array";
-    case MessagePackType::Map: return "map";
-    case MessagePackType::Extension: return "ext";
+    case MessagePackType::Nil:
+        return "nil";
+    case MessagePackType::Boolean:
+        return "bool";
+    case MessagePackType::Integer:
+        return "integer";
+    case MessagePackType::Float:
+        return "float";
+    case MessagePackType::String:
+        return "str";
+    case MessagePackType::Binary:
+        return "bin";
+    case MessagePackType::Array:
+        return "array";
+    case MessagePackType::Map:
+        return "map";
+    case MessagePackType::Extension:
+        return "ext";
     }
     return "unknown";
 }
 
-Reader::Reader(std::span<const uint8_t> bytes)
-    : _data(bytes.data())
-    , _size(bytes.size())
+Reader::Reader(std::span<const uint8_t> bytes) : _data(bytes.data()), _size(bytes.size())
 {
 }
 
 Reader::Reader(std::span<const std::byte> bytes)
-    : _data(reinterpret_cast<const uint8_t*>(bytes.data()))
-    , _size(bytes.size())
+    : _data(reinterpret_cast<const uint8_t*>(bytes.data())), _size(bytes.size())
 {
 }
 
-Reader::Reader(const uint8_t* data, size_t size)
-    : _data(data)
-    , _size(size)
+Reader::Reader(const uint8_t* data, size_t size) : _data(data), _size(size)
 {
 }
 
-Reader::DepthScope::DepthScope(Reader& reader)
-    : _reader(reader)
+Reader::DepthScope::DepthScope(Reader& reader) : _reader(reader)
 {
     if (_reader._depth >= _reader._maxDepth)
         throw SerializationError("nesting deeper than " + std::to_string(_reader._maxDepth), _reader._position);
@@ -232,7 +250,7 @@ void Reader::ReadAnyInteger(bool& negative, int64_t& signedValue, uint64_t& unsi
     case 0xcd:
     case 0xce:
     case 0xcf: {
-        size_t width = size_t{1} << (code - 0xcc);
+        size_t width = size_t {1} << (code - 0xcc);
         Require(1 + width);
         ++_position;
         unsignedValue = ReadBigEndian(width);
@@ -269,8 +287,7 @@ void Reader::ReadAnyInteger(bool& negative, int64_t& signedValue, uint64_t& unsi
     }
 }
 
-template <class Floating>
-Floating Reader::ReadIntegerAs()
+template <class Floating> Floating Reader::ReadIntegerAs()
 {
     if (TypeOf(PeekCode()) != MessagePackType::Integer)
         ThrowWrongType("float", _position);
@@ -313,8 +330,8 @@ double Reader::ReadDouble()
     return ReadIntegerAs<double>();
 }
 
-uint32_t Reader::ReadLength(uint8_t code, uint8_t fixBase, uint8_t fixMask, uint8_t code8, uint8_t code16,
-                            uint8_t code32, const char* expected)
+uint32_t Reader::ReadLength(
+    uint8_t code, uint8_t fixBase, uint8_t fixMask, uint8_t code8, uint8_t code16, uint8_t code32, const char* expected)
 {
     size_t start = _position;
     if (fixMask != 0 && (code & ~fixMask) == fixBase) {
@@ -392,7 +409,7 @@ uint32_t Reader::ReadMapHeader()
     size_t start = _position;
     uint32_t count = ReadLength(PeekCode(), 0x80, 0x0f, 0, 0xde, 0xdf, "map");
     // Every entry takes at least a key byte and a value byte.
-    if (uint64_t{count} * 2 > Remaining()) {
+    if (uint64_t {count} * 2 > Remaining()) {
         _position = start;
         throw SerializationError("map of " + std::to_string(count) + " entries exceeds the remaining data", start);
     }
@@ -411,12 +428,12 @@ ExtHeader Reader::ReadExtHeader()
     case 0xd7:
     case 0xd8:
         ++_position;
-        length = uint32_t{1} << (code - 0xd4);
+        length = uint32_t {1} << (code - 0xd4);
         break;
     case 0xc7:
     case 0xc8:
     case 0xc9: {
-        size_t width = size_t{1} << (code - 0xc7);
+        size_t width = size_t {1} << (code - 0xc7);
         Require(width + 1);
         ++_position;
         length = static_cast<uint32_t>(ReadBigEndian(width));
@@ -485,9 +502,9 @@ void Reader::Skip()
             if (code <= 0x7f || code >= 0xe0)
                 ++_position;
             else if (code <= 0xcf)
-                ReadRaw(1 + (size_t{1} << (code - 0xcc)));
+                ReadRaw(1 + (size_t {1} << (code - 0xcc)));
             else
-                ReadRaw(1 + (size_t{1} << (code - 0xd0)));
+                ReadRaw(1 + (size_t {1} << (code - 0xd0)));
             break;
         case MessagePackType::Float:
             ReadRaw(code == 0xca ? 5 : 9);
@@ -506,7 +523,7 @@ void Reader::Skip()
             container = true;
             break;
         case MessagePackType::Map:
-            children = uint64_t{ReadMapHeader()} * 2;
+            children = uint64_t {ReadMapHeader()} * 2;
             container = true;
             break;
         }

@@ -60,8 +60,7 @@ public:
     uint32_t ReadUInt32() { return ReadInteger<uint32_t>(); }
     uint64_t ReadUInt64() { return ReadInteger<uint64_t>(); }
     // Any integer encoding whose value lies in T's range.
-    template <std::integral T>
-    T ReadInteger();
+    template <std::integral T> T ReadInteger();
 
     // float32, float64 (narrowed) or any integer (converted).
     float ReadSingle();
@@ -109,18 +108,16 @@ private:
     // Reads any integer encoding; `negative` tells which of the two results holds the value.
     void ReadAnyInteger(bool& negative, int64_t& signedValue, uint64_t& unsignedValue);
     // An integer of any width read as a float or double, for float fields given integers.
-    template <class Floating>
-    Floating ReadIntegerAs();
-    uint32_t ReadLength(uint8_t code, uint8_t fixBase, uint8_t fixMask, uint8_t code8, uint8_t code16,
-                        uint8_t code32, const char* expected);
+    template <class Floating> Floating ReadIntegerAs();
+    uint32_t ReadLength(uint8_t code, uint8_t fixBase, uint8_t fixMask, uint8_t code8, uint8_t code16, uint8_t code32,
+        const char* expected);
     void Require(size_t count) const;
 
     [[noreturn]] void ThrowEndOfData() const;
     [[noreturn]] void ThrowWrongType(const char* expected, size_t offset) const;
     [[noreturn]] void ThrowOverflow(const char* target, size_t offset) const;
 
-    template <std::integral T>
-    static constexpr const char* IntegerName();
+    template <std::integral T> static constexpr const char* IntegerName();
 
     const uint8_t* _data;
     size_t _size;
@@ -129,28 +126,34 @@ private:
     int _depth = 0;
 };
 
-template <std::integral T>
-constexpr const char* Reader::IntegerName()
+template <std::integral T> constexpr const char* Reader::IntegerName()
 {
     if constexpr (std::is_signed_v<T>) {
         switch (sizeof(T)) {
-        case 1: return "int8";
-        case 2: return "int16";
-        case 4: return "int32";
-        default: return "int64";
+        case 1:
+            return "int8";
+        case 2:
+            return "int16";
+        case 4:
+            return "int32";
+        default:
+            return "int64";
         }
     } else {
         switch (sizeof(T)) {
-        case 1: return "uint8";
-        case 2: return "uint16";
-        case 4: return "uint32";
-        default: return "uint64";
+        case 1:
+            return "uint8";
+        case 2:
+            return "uint16";
+        case 4:
+            return "uint32";
+        default:
+            return "uint64";
         }
     }
 }
 
-template <std::integral T>
-T Reader::ReadInteger()
+template <std::integral T> T Reader::ReadInteger()
 {
     if (_position < _size) {
         uint8_t code = _data[_position];

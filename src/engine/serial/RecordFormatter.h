@@ -12,7 +12,10 @@ namespace engine::serial {
 
 // A record type lists its members once, in wire order, through a constexpr SerialFields().
 template <class T>
-concept SerialRecord = requires { std::tuple_size<decltype(T::SerialFields())>::value; };
+concept SerialRecord = requires
+{
+    std::tuple_size<decltype(T::SerialFields())>::value;
+};
 
 namespace detail {
 
@@ -23,16 +26,17 @@ constexpr size_t StringHeaderSize(size_t length)
 
 // Keys, their complete str encodings and the per-member readers of one record type, built at
 // compile time so that writing a key is a copy and reading one is a byte comparison.
-template <SerialRecord T>
-class RecordLayout {
+template <SerialRecord T> class RecordLayout {
 public:
     using Fields = decltype(T::SerialFields());
     static constexpr size_t Count = std::tuple_size_v<Fields>;
 
-    static constexpr std::array<std::string_view, Count> Names = []<size_t... I>(std::index_sequence<I...>) {
+    static constexpr std::array<std::string_view, Count> Names = []<size_t... I>(std::index_sequence<I...>)
+    {
         constexpr Fields fields = T::SerialFields();
-        return std::array<std::string_view, Count>{std::get<I>(fields).name...};
-    }(std::make_index_sequence<Count>{});
+        return std::array<std::string_view, Count> {std::get<I>(fields).name...};
+    }
+    (std::make_index_sequence<Count> {});
 
     static constexpr size_t EncodedSize = [] {
         size_t total = 0;
@@ -43,7 +47,7 @@ public:
 
     // Offsets of each encoded key in EncodedKeys, plus the end.
     static constexpr std::array<size_t, Count + 1> KeyOffsets = [] {
-        std::array<size_t, Count + 1> offsets{};
+        std::array<size_t, Count + 1> offsets {};
         size_t at = 0;
         for (size_t i = 0; i < Count; ++i) {
             offsets[i] = at;
@@ -54,7 +58,7 @@ public:
     }();
 
     static constexpr std::array<uint8_t, EncodedSize> EncodedKeys = [] {
-        std::array<uint8_t, EncodedSize> out{};
+        std::array<uint8_t, EncodedSize> out {};
         size_t at = 0;
         for (std::string_view name : Names) {
             size_t length = name.size();
@@ -80,17 +84,18 @@ public:
 
     using ReadMember = void (*)(Reader&, T&, const Options&);
 
-    template <size_t I>
-    static void ReadField(Reader& reader, T& record, const Options& options)
+    template <size_t I> static void ReadField(Reader& reader, T& record, const Options& options)
     {
         constexpr auto field = std::get<I>(T::SerialFields());
         using Member = typename decltype(field)::MemberType;
         record.*(field.member) = Formatter<Member>::Deserialize(reader, options);
     }
 
-    static constexpr std::array<ReadMember, Count> Readers = []<size_t... I>(std::index_sequence<I...>) {
-        return std::array<ReadMember, Count>{&ReadField<I>...};
-    }(std::make_index_sequence<Count>{});
+    static constexpr std::array<ReadMember, Count> Readers = []<size_t... I>(std::index_sequence<I...>)
+    {
+        return std::array<ReadMember, Count> {&ReadField<I>...};
+    }
+    (std::make_index_sequence<Count> {});
 
     static constexpr size_t NotFound = Count;
 
@@ -109,22 +114,26 @@ public:
     static void Write(Writer& writer, const T& record, const Options& options)
     {
         writer.WriteMapHeader(static_cast<uint32_t>(Count));
-        [&]<size_t... I>(std::index_sequence<I...>) {
+        [&]<size_t... I>(std::index_sequence<I...>)
+        {
             constexpr Fields fields = T::SerialFields();
             (WriteField(writer, I, record.*(std::get<I>(fields).member), options), ...);
-        }(std::make_index_sequence<Count>{});
+        }
+        (std::make_index_sequence<Count> {});
     }
 
 private:
     static bool Matches(std::span<const uint8_t> key, size_t index)
     {
-        return key.size() == Names[index].size() && (key.empty() || std::memcmp(key.data(), Names[index].data(), key.size()) == 0);
+        return key.size() == Names[index].size()
+            && (key.empty() || std::memcmp(key.data(), Names[index].data(), key.size()) == 0);
     }
 
     template <class Member>
     static void WriteField(Writer& writer, size_t index, const Member& value, const Options& options)
     {
-        writer.WriteRaw(std::span<const uint8_t>(EncodedKeys.data() + KeyOffsets[index], KeyOffsets[index + 1] - KeyOffsets[index]));
+        writer.WriteRaw(std::span<const uint8_t>(
+            EncodedKeys.data() + KeyOffsets[index], KeyOffsets[index + 1] - KeyOffsets[index]));
         Formatter<Member>::Serialize(writer, value, options);
     }
 };
@@ -134,8 +143,7 @@ private:
 // A record is a map: keys in declaration order on writing; on reading any order, unknown keys
 // skipped whole, the last of duplicate keys kept, missing keys left at the member's default.
 // A record may define OnAfterDeserialize() to derive members from what was read.
-template <SerialRecord T>
-struct Formatter<T> {
+template <SerialRecord T> struct Formatter<T> {
     using Layout = detail::RecordLayout<T>;
 
     static void Serialize(Writer& writer, const T& value, const Options& options)
@@ -147,7 +155,7 @@ struct Formatter<T> {
     {
         Reader::DepthScope depth(reader);
         uint32_t count = reader.ReadMapHeader();
-        T record{};
+        T record {};
         size_t expected = 0;
         for (uint32_t i = 0; i < count; ++i) {
             // A nil key counts as the empty key.

@@ -9,7 +9,8 @@
 
 namespace engine::serial::SecureRandom {
 
-void Fill(std::span<uint8_t> out) {
+void Fill(std::span<uint8_t> out)
+{
     // RAND_bytes takes an int length.
     while (!out.empty()) {
         const size_t chunk = std::min<size_t>(out.size(), INT_MAX);
@@ -20,13 +21,15 @@ void Fill(std::span<uint8_t> out) {
     }
 }
 
-std::vector<uint8_t> Bytes(size_t count) {
+std::vector<uint8_t> Bytes(size_t count)
+{
     std::vector<uint8_t> bytes(count);
     Fill(bytes);
     return bytes;
 }
 
-uint32_t Uniform(uint32_t bound) {
+uint32_t Uniform(uint32_t bound)
+{
     if (bound == 0) {
         throw CodecError("SecureRandom: empty range");
     }

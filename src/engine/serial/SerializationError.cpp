@@ -2,8 +2,7 @@
 
 namespace engine::serial {
 
-SerializationError::SerializationError(const std::string& message)
-    : std::runtime_error(message)
+SerializationError::SerializationError(const std::string& message) : std::runtime_error(message)
 {
 }
 

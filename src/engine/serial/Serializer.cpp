@@ -10,7 +10,7 @@ namespace {
 // Written once under the flag, then only read: responses are decoded on worker threads.
 Options installedOptions;
 std::once_flag installOnce;
-std::atomic<bool> installed{false};
+std::atomic<bool> installed {false};
 
 } // namespace
 
@@ -29,7 +29,7 @@ Options Serializer::DefaultOptions()
 {
     if (installed.load(std::memory_order_acquire))
         return installedOptions;
-    return Options{};
+    return Options {};
 }
 
 } // namespace engine::serial

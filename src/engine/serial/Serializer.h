@@ -15,14 +15,12 @@ namespace engine::serial {
 // Entry points over Formatter<T>. Calls without options use the process-wide defaults.
 class Serializer {
 public:
-    template <class T>
-    static std::vector<uint8_t> Serialize(const T& value)
+    template <class T> static std::vector<uint8_t> Serialize(const T& value)
     {
         return Serialize(value, DefaultOptions());
     }
 
-    template <class T>
-    static std::vector<uint8_t> Serialize(const T& value, const Options& options)
+    template <class T> static std::vector<uint8_t> Serialize(const T& value, const Options& options)
     {
         Writer writer;
         Formatter<T>::Serialize(writer, value, options);
@@ -33,23 +31,20 @@ public:
         return compressed.TakeBuffer();
     }
 
-    template <class T>
-    static T Deserialize(std::span<const uint8_t> bytes)
+    template <class T> static T Deserialize(std::span<const uint8_t> bytes)
     {
         return Deserialize<T>(bytes, DefaultOptions());
     }
 
     // Reads the first value of `bytes`; anything after it is left unread.
-    template <class T>
-    static T Deserialize(std::span<const uint8_t> bytes, const Options& options)
+    template <class T> static T Deserialize(std::span<const uint8_t> bytes, const Options& options)
     {
         Reader reader(bytes);
         return Deserialize<T>(reader, options);
     }
 
     // Reads one value at the reader's position, plain or (with options.lz4) in an LZ4 form.
-    template <class T>
-    static T Deserialize(Reader& reader, const Options& options)
+    template <class T> static T Deserialize(Reader& reader, const Options& options)
     {
         reader.SetMaxDepth(options.maxDepth);
         if (options.lz4) {

@@ -16,8 +16,9 @@ constexpr char16_t ReplacementUnit = 0xFFFD;
 // U+E000-U+FFFF. Lead bytes F0-F4 start the former and EE-EF the latter, so ranking F0-F4
 // just below EE gives UTF-16 order while staying a permutation of the bytes: the comparison
 // remains a total order that is zero only for equal bytes, even on invalid text.
-constexpr std::array<uint8_t, 256> MakeOrdinalRank() {
-    std::array<uint8_t, 256> rank{};
+constexpr std::array<uint8_t, 256> MakeOrdinalRank()
+{
+    std::array<uint8_t, 256> rank {};
     for (int byte = 0; byte < 256; ++byte) {
         rank[byte] = static_cast<uint8_t>(byte);
     }
@@ -31,9 +32,13 @@ constexpr std::array<uint8_t, 256> MakeOrdinalRank() {
 
 constexpr std::array<uint8_t, 256> OrdinalRank = MakeOrdinalRank();
 
-size_t UnitsOf(char32_t codePoint) { return codePoint >= 0x10000 ? 2 : 1; }
+size_t UnitsOf(char32_t codePoint)
+{
+    return codePoint >= 0x10000 ? 2 : 1;
+}
 
-void AppendUnits(std::u16string& out, char32_t codePoint) {
+void AppendUnits(std::u16string& out, char32_t codePoint)
+{
     if (codePoint >= 0x10000) {
         const char32_t offset = codePoint - 0x10000;
         out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
@@ -43,12 +48,19 @@ void AppendUnits(std::u16string& out, char32_t codePoint) {
     }
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 } // namespace
 
-size_t Utf16Length(std::string_view utf8) {
+size_t Utf16Length(std::string_view utf8)
+{
     size_t length = 0;
     size_t offset = 0;
     while (offset < utf8.size()) {
@@ -64,7 +76,8 @@ size_t Utf16Length(std::string_view utf8) {
     return length;
 }
 
-int CompareOrdinal(std::string_view a, std::string_view b) {
+int CompareOrdinal(std::string_view a, std::string_view b)
+{
     const size_t common = std::min(a.size(), b.size());
     const auto [atA, atB] = std::mismatch(a.begin(), a.begin() + common, b.begin());
     if (atA == a.begin() + common) {
@@ -75,7 +88,8 @@ int CompareOrdinal(std::string_view a, std::string_view b) {
     return rankA < rankB ? -1 : 1;
 }
 
-std::u16string ToUtf16(std::string_view utf8) {
+std::u16string ToUtf16(std::string_view utf8)
+{
     std::u16string out;
     out.reserve(utf8.size());
     for (const CodePoint& codePoint : CodePoints(utf8)) {
@@ -84,7 +98,8 @@ std::u16string ToUtf16(std::string_view utf8) {
     return out;
 }
 
-std::string FromUtf16(std::u16string_view utf16) {
+std::string FromUtf16(std::u16string_view utf16)
+{
     std::string out;
     out.reserve(utf16.size());
     for (size_t i = 0; i < utf16.size(); ++i) {
@@ -101,7 +116,8 @@ std::string FromUtf16(std::u16string_view utf16) {
     return out;
 }
 
-std::string Utf16Substring(std::string_view utf8, size_t start, size_t count) {
+std::string Utf16Substring(std::string_view utf8, size_t start, size_t count)
+{
     std::string out;
     size_t unitIndex = 0;
     const size_t end = count > std::string_view::npos - start ? std::string_view::npos : start + count;
@@ -125,7 +141,8 @@ std::string Utf16Substring(std::string_view utf8, size_t start, size_t count) {
     return out;
 }
 
-std::vector<uint8_t> EncodeUtf16Le(std::string_view utf8) {
+std::vector<uint8_t> EncodeUtf16Le(std::string_view utf8)
+{
     const std::u16string units = ToUtf16(utf8);
     std::vector<uint8_t> bytes;
     bytes.reserve(units.size() * 2);
@@ -136,7 +153,8 @@ std::vector<uint8_t> EncodeUtf16Le(std::string_view utf8) {
     return bytes;
 }
 
-std::string DecodeUtf16Le(std::span<const uint8_t> bytes) {
+std::string DecodeUtf16Le(std::span<const uint8_t> bytes)
+{
     std::u16string units;
     units.reserve(bytes.size() / 2 + 1);
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {

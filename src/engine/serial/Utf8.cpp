@@ -8,11 +8,15 @@ namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 } // namespace
 
-CodePoint DecodeCodePoint(std::string_view text, size_t offset) {
+CodePoint DecodeCodePoint(std::string_view text, size_t offset)
+{
     const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[offset + i]); };
     const unsigned char lead = byteAt(0);
     if (lead < 0x80) {
@@ -29,13 +33,17 @@ CodePoint DecodeCodePoint(std::string_view text, size_t offset) {
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         size = 3;
         value = lead & 0x0F;
-        if (lead == 0xE0) secondMin = 0xA0;
-        if (lead == 0xED) secondMax = 0x9F;
+        if (lead == 0xE0)
+            secondMin = 0xA0;
+        if (lead == 0xED)
+            secondMax = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         size = 4;
         value = lead & 0x07;
-        if (lead == 0xF0) secondMin = 0x90;
-        if (lead == 0xF4) secondMax = 0x8F;
+        if (lead == 0xF0)
+            secondMin = 0x90;
+        if (lead == 0xF4)
+            secondMax = 0x8F;
     } else {
         return {ReplacementCharacter, offset, 1};
     }
@@ -56,7 +64,8 @@ CodePoint DecodeCodePoint(std::string_view text, size_t offset) {
     return {value, offset, size};
 }
 
-bool IsValidUtf8(std::string_view text) {
+bool IsValidUtf8(std::string_view text)
+{
     size_t offset = 0;
     while (offset < text.size()) {
         if (static_cast<unsigned char>(text[offset]) < 0x80) {
@@ -73,7 +82,8 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
+void AppendUtf8(std::string& out, char32_t codePoint)
+{
     if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
         codePoint = ReplacementCharacter;
     }
@@ -94,7 +104,8 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-size_t CodePointCount(std::string_view text) {
+size_t CodePointCount(std::string_view text)
+{
     size_t count = 0;
     for (size_t offset = 0; offset < text.size(); offset += DecodeCodePoint(text, offset).size) {
         ++count;
@@ -102,7 +113,8 @@ size_t CodePointCount(std::string_view text) {
     return count;
 }
 
-std::string_view CodePointSubstring(std::string_view text, size_t start, size_t count) {
+std::string_view CodePointSubstring(std::string_view text, size_t start, size_t count)
+{
     size_t offset = 0;
     for (size_t skipped = 0; skipped < start; ++skipped) {
         if (offset >= text.size()) {
@@ -117,7 +129,8 @@ std::string_view CodePointSubstring(std::string_view text, size_t start, size_t 
     return text.substr(offset, end - offset);
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
+{
     if (from.empty()) {
         return std::string(text);
     }
@@ -133,16 +146,19 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result;
 }
 
-CodePointRange::Iterator::Iterator(std::string_view text, size_t offset) : _text(text) {
-    _current = offset < text.size() ? DecodeCodePoint(text, offset) : CodePoint{0, text.size(), 0};
+CodePointRange::Iterator::Iterator(std::string_view text, size_t offset) : _text(text)
+{
+    _current = offset < text.size() ? DecodeCodePoint(text, offset) : CodePoint {0, text.size(), 0};
 }
 
-CodePointRange::Iterator& CodePointRange::Iterator::operator++() {
+CodePointRange::Iterator& CodePointRange::Iterator::operator++()
+{
     *this = Iterator(_text, _current.offset + _current.size);
     return *this;
 }
 
-CodePointRange::Iterator CodePointRange::Iterator::operator++(int) {
+CodePointRange::Iterator CodePointRange::Iterator::operator++(int)
+{
     Iterator previous = *this;
     ++*this;
     return previous;

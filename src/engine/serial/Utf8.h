@@ -28,8 +28,7 @@ size_t CodePointCount(std::string_view text);
 
 // Code points [start, start + count) as a view into `text`; count is clamped to the end.
 // Throws std::out_of_range when start is past the last code point.
-std::string_view CodePointSubstring(std::string_view text, size_t start,
-                                    size_t count = std::string_view::npos);
+std::string_view CodePointSubstring(std::string_view text, size_t start, size_t count = std::string_view::npos);
 
 // Ordinal, left to right, non-overlapping; an empty `from` leaves the text as it is.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
@@ -58,7 +57,7 @@ public:
         CodePoint _current;
     };
 
-    explicit CodePointRange(std::string_view text) : _text(text) {}
+    explicit CodePointRange(std::string_view text) : _text(text) { }
     Iterator begin() const { return Iterator(_text, 0); }
     Iterator end() const { return Iterator(_text, _text.size()); }
 
@@ -66,6 +65,9 @@ private:
     std::string_view _text;
 };
 
-inline CodePointRange CodePoints(std::string_view text) { return CodePointRange(text); }
+inline CodePointRange CodePoints(std::string_view text)
+{
+    return CodePointRange(text);
+}
 
 } // namespace engine::serial

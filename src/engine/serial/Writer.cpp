@@ -14,14 +14,14 @@ namespace {
 uint32_t CheckedLength(size_t length, const char* what)
 {
     if (length > std::numeric_limits<uint32_t>::max())
-        throw SerializationError(std::string(what) + " of " + std::to_string(length) + " bytes is too long for MessagePack");
+        throw SerializationError(
+            std::string(what) + " of " + std::to_string(length) + " bytes is too long for MessagePack");
     return static_cast<uint32_t>(length);
 }
 
 } // namespace
 
-Writer::Writer(size_t initialCapacity)
-    : _buffer(initialCapacity)
+Writer::Writer(size_t initialCapacity) : _buffer(initialCapacity)
 {
 }
 
@@ -141,11 +141,21 @@ void Writer::WriteMapHeader(uint32_t count)
 void Writer::WriteExtHeader(int8_t type, uint32_t length)
 {
     switch (length) {
-    case 1: *Extend(1) = 0xd4; break;
-    case 2: *Extend(1) = 0xd5; break;
-    case 4: *Extend(1) = 0xd6; break;
-    case 8: *Extend(1) = 0xd7; break;
-    case 16: *Extend(1) = 0xd8; break;
+    case 1:
+        *Extend(1) = 0xd4;
+        break;
+    case 2:
+        *Extend(1) = 0xd5;
+        break;
+    case 4:
+        *Extend(1) = 0xd6;
+        break;
+    case 8:
+        *Extend(1) = 0xd7;
+        break;
+    case 16:
+        *Extend(1) = 0xd8;
+        break;
     default:
         if (length <= 0xff)
             WriteCodeAndBigEndian(0xc7, length, 1);

@@ -127,8 +127,7 @@ std::filesystem::path FilePreferenceStore::DefaultDirectory()
     throw std::runtime_error("no folder for preferences: neither XDG_DATA_HOME nor HOME is set");
 }
 
-FilePreferenceStore::FilePreferenceStore(std::filesystem::path directory)
-    : _directory(std::move(directory))
+FilePreferenceStore::FilePreferenceStore(std::filesystem::path directory) : _directory(std::move(directory))
 {
     Load();
 }

@@ -68,10 +68,9 @@ std::optional<std::string> Unescape(std::string_view text)
     return plain;
 }
 
-template <class T>
-std::optional<T> ParseNumber(std::string_view text, int base = 10)
+template <class T> std::optional<T> ParseNumber(std::string_view text, int base = 10)
 {
-    T value{};
+    T value {};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
@@ -138,7 +137,8 @@ PreferenceFileFormat::Values PreferenceFileFormat::Decode(std::string_view text)
             if (*checksum != Checksum(text.substr(0, lineStart)))
                 throw FormatError("its checksum does not match: the file is damaged");
             if (*count != values.size())
-                throw FormatError("it holds " + std::to_string(values.size()) + " values, its closing line says " + std::to_string(*count));
+                throw FormatError("it holds " + std::to_string(values.size()) + " values, its closing line says "
+                    + std::to_string(*count));
             if (lineEnd + 1 != text.size())
                 throw FormatError("there are bytes after the closing line");
             return values;

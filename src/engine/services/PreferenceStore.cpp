@@ -12,8 +12,7 @@ std::shared_ptr<PreferenceStore> g_current;
 
 } // namespace
 
-template <class T>
-T PreferenceStore::Get(const std::string& key, T defaultValue) const
+template <class T> T PreferenceStore::Get(const std::string& key, T defaultValue) const
 {
     auto found = _values.find(key);
     if (found == _values.end())

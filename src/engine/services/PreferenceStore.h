@@ -43,8 +43,7 @@ protected:
     void ReplaceValues(std::map<std::string, Value> values) { _values = std::move(values); }
 
 private:
-    template <class T>
-    T Get(const std::string& key, T defaultValue) const;
+    template <class T> T Get(const std::string& key, T defaultValue) const;
 
     std::map<std::string, Value> _values;
 };

@@ -16,7 +16,7 @@ void Button::OnPointerUp(const PointerEventData&)
 void Button::OnPointerClick(const PointerEventData&)
 {
     if (IsInteractable())
-        _click.OnNext(Unit{});
+        _click.OnNext(Unit {});
 }
 
 void Button::OnPointerEnter(const PointerEventData&)

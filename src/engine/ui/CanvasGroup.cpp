@@ -9,8 +9,7 @@ namespace {
 
 // Calls visit for each enabled group from the node upwards until it returns false or a
 // group ignores its parents.
-template <class Visit>
-void ForEachGroup(const Node& node, Visit visit)
+template <class Visit> void ForEachGroup(const Node& node, Visit visit)
 {
     for (const Node* current = &node; current; current = current->Parent()) {
         bool stop = false;

@@ -10,7 +10,7 @@ namespace engine {
 // (geometrically), as MatchWidthOrHeight goes from 0 to 1. Portrait layouts fit the width.
 class CanvasScaler : public Component {
 public:
-    static constexpr Vector2 DefaultReferenceResolution{1080.0f, 1920.0f};
+    static constexpr Vector2 DefaultReferenceResolution {1080.0f, 1920.0f};
 
     Vector2 ReferenceResolution() const { return _referenceResolution; }
     // Non-positive sizes are ignored (they would make the factor meaningless).

@@ -16,8 +16,8 @@ struct Color {
     // Unclamped: t outside 0..1 extrapolates, as overshooting eases need.
     static constexpr Color LerpUnclamped(Color from, Color to, float t)
     {
-        return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-                from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+        return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+            from.a + (to.a - from.a) * t};
     }
 
     friend constexpr bool operator==(Color, Color) = default;

@@ -31,7 +31,7 @@ public:
     // Calls its action on a click; what the open list is made of.
     class ClickTarget : public Component, public IPointerClickHandler {
     public:
-        explicit ClickTarget(std::function<void()> action) : _action(std::move(action)) {}
+        explicit ClickTarget(std::function<void()> action) : _action(std::move(action)) { }
         void OnPointerClick(const PointerEventData&) override { _action(); }
 
     private:

@@ -9,8 +9,7 @@
 
 namespace engine {
 
-Graphic::Graphic()
-    : _rectTransform(GetNode().GetRectTransform())
+Graphic::Graphic() : _rectTransform(GetNode().GetRectTransform())
 {
     if (!_rectTransform)
         throw std::logic_error("a graphic needs a node with a RectTransform: " + GetNode().GetPath());

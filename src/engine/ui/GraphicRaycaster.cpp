@@ -32,7 +32,8 @@ struct DrawKey {
 
     friend bool operator<(const DrawKey& a, const DrawKey& b)
     {
-        return std::tie(a.cameraRank, a.sortOrder, a.hierarchyOrder) < std::tie(b.cameraRank, b.sortOrder, b.hierarchyOrder);
+        return std::tie(a.cameraRank, a.sortOrder, a.hierarchyOrder)
+            < std::tie(b.cameraRank, b.sortOrder, b.hierarchyOrder);
     }
 };
 
@@ -45,7 +46,7 @@ struct Hit {
 // from its parent's instead of a walk to the root. Follows RectTransform's own layout rules.
 struct WorldFrame {
     Vector2 pivot;
-    Vector2 scale{1.0f, 1.0f};
+    Vector2 scale {1.0f, 1.0f};
     std::optional<Rect> localRect; // only for rectangles
 
     Rect WorldRect() const
@@ -85,7 +86,7 @@ WorldFrame FrameOf(const Node& node, const WorldFrame* parent)
             const Vector2 anchor = rect->AnchorMin() + Vector2::Scale(span, rect->Pivot());
             localPosition += parentRect.Min() + Vector2::Scale(parentRect.Size(), anchor);
         }
-        frame.localRect = Rect{-rect->Pivot().x * size.x, -rect->Pivot().y * size.y, size.x, size.y};
+        frame.localRect = Rect {-rect->Pivot().x * size.x, -rect->Pivot().y * size.y, size.x, size.y};
     }
     frame.pivot = parent->pivot + Vector2::Scale(parent->scale, localPosition);
     frame.scale = Vector2::Scale(parent->scale, transform.LocalScale().XY());
@@ -131,22 +132,20 @@ struct Context {
 // Empty when they do not overlap, so nothing under it can be hit.
 Rect Intersect(const Rect& a, const Rect& b)
 {
-    const Vector2 min{std::max(a.XMin(), b.XMin()), std::max(a.YMin(), b.YMin())};
-    const Vector2 max{std::min(a.XMax(), b.XMax()), std::min(a.YMax(), b.YMax())};
+    const Vector2 min {std::max(a.XMin(), b.XMin()), std::max(a.YMin(), b.YMin())};
+    const Vector2 max {std::min(a.XMax(), b.XMax()), std::min(a.YMax(), b.YMax())};
     if (max.x <= min.x || max.y <= min.y)
-        return Rect{};
+        return Rect {};
     return Rect::FromMinMax(min, max);
 }
 
 class Walk {
 public:
-    Walk(const SceneRegistry& scenes, Vector2 point)
-        : _scenes(scenes)
-        , _point(point)
+    Walk(const SceneRegistry& scenes, Vector2 point) : _scenes(scenes), _point(point)
     {
         for (Scene* scene : scenes.SearchOrder())
             for (Node* root : scene->RootNodes())
-                Visit(*root, Context{});
+                Visit(*root, Context {});
     }
 
     std::vector<Hit>& Hits() { return _hits; }
@@ -162,7 +161,8 @@ private:
         for (Camera* base : bases) {
             _cameraRanks.push_back(base);
             for (Camera* overlay : base->Stack())
-                if (overlay->IsActiveAndEnabled() && std::find(_cameraRanks.begin(), _cameraRanks.end(), overlay) == _cameraRanks.end())
+                if (overlay->IsActiveAndEnabled()
+                    && std::find(_cameraRanks.begin(), _cameraRanks.end(), overlay) == _cameraRanks.end())
                     _cameraRanks.push_back(overlay);
         }
     }

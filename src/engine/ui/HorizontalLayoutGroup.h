@@ -7,7 +7,7 @@ namespace engine {
 // Children in a row, left to right.
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
-    HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(Axis::Horizontal) {}
+    HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(Axis::Horizontal) { }
 };
 
 } // namespace engine

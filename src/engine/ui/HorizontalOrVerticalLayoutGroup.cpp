@@ -14,7 +14,10 @@ namespace {
 
 using Axis = HorizontalOrVerticalLayoutGroup::Axis;
 
-float Along(Vector2 v, Axis axis) { return axis == Axis::Horizontal ? v.x : v.y; }
+float Along(Vector2 v, Axis axis)
+{
+    return axis == Axis::Horizontal ? v.x : v.y;
+}
 
 const LayoutElement* ElementOf(const Node& node)
 {
@@ -51,7 +54,10 @@ std::vector<RectTransform*> LaidOutChildren(const Node& node)
     return children;
 }
 
-float PaddingStart(const LayoutPadding& padding, Axis axis) { return axis == Axis::Horizontal ? padding.left : padding.top; }
+float PaddingStart(const LayoutPadding& padding, Axis axis)
+{
+    return axis == Axis::Horizontal ? padding.left : padding.top;
+}
 float PaddingTotal(const LayoutPadding& padding, Axis axis)
 {
     return axis == Axis::Horizontal ? padding.left + padding.right : padding.top + padding.bottom;
@@ -63,12 +69,14 @@ float AlignmentFraction(TextAnchor alignment, Axis axis)
     return axis == Axis::Horizontal ? HorizontalFraction(alignment) : VerticalFraction(alignment);
 }
 
-Axis Other(Axis axis) { return axis == Axis::Horizontal ? Axis::Vertical : Axis::Horizontal; }
+Axis Other(Axis axis)
+{
+    return axis == Axis::Horizontal ? Axis::Vertical : Axis::Horizontal;
+}
 
 } // namespace
 
-HorizontalOrVerticalLayoutGroup::HorizontalOrVerticalLayoutGroup(Axis mainAxis)
-    : _mainAxis(mainAxis)
+HorizontalOrVerticalLayoutGroup::HorizontalOrVerticalLayoutGroup(Axis mainAxis) : _mainAxis(mainAxis)
 {
 }
 
@@ -158,8 +166,8 @@ void HorizontalOrVerticalLayoutGroup::LayoutNow()
             crossSize = fill ? innerCross : std::min(innerCross, PreferredSizeOf(child, cross, true));
             crossSize = std::max(crossSize, MinOf(element, cross));
         }
-        const float crossStart = PaddingStart(_padding, cross)
-            + (innerCross - crossSize) * AlignmentFraction(_childAlignment, cross);
+        const float crossStart
+            = PaddingStart(_padding, cross) + (innerCross - crossSize) * AlignmentFraction(_childAlignment, cross);
 
         const float left = main == Axis::Horizontal ? mainStart : crossStart;
         const float top = main == Axis::Horizontal ? crossStart : mainStart;

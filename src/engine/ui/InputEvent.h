@@ -8,11 +8,13 @@
 namespace engine {
 
 enum class InputEventKind : uint8_t {
-    PointerDown, PointerMove, PointerUp,
+    PointerDown,
+    PointerMove,
+    PointerUp,
     BackKey,
-    Text,      // characters typed or pasted, UTF-8
+    Text, // characters typed or pasted, UTF-8
     Backspace, // delete the character before the caret
-    Submit,    // the return key
+    Submit, // the return key
 };
 
 // One raw input event, in screen pixels from the bottom left.

@@ -16,8 +16,7 @@ namespace engine {
 namespace {
 
 // Handlers on one node, taken before any runs: a handler may destroy the others.
-template <class Handler>
-std::vector<ObjectPtr<Component>> HandlersOn(const Node& node)
+template <class Handler> std::vector<ObjectPtr<Component>> HandlersOn(const Node& node)
 {
     std::vector<ObjectPtr<Component>> handlers;
     for (Component* component : node.GetComponents<Component>())
@@ -26,8 +25,7 @@ std::vector<ObjectPtr<Component>> HandlersOn(const Node& node)
     return handlers;
 }
 
-template <class Handler>
-bool HasHandler(const Node& node)
+template <class Handler> bool HasHandler(const Node& node)
 {
     for (Component* component : node.GetComponents<Component>())
         if (component->IsActiveAndEnabled() && dynamic_cast<Handler*>(component))
@@ -35,8 +33,7 @@ bool HasHandler(const Node& node)
     return false;
 }
 
-template <class Handler>
-Node* FindHandlerNode(Node* start)
+template <class Handler> Node* FindHandlerNode(Node* start)
 {
     for (Node* node = start; node; node = node->Parent())
         if (HasHandler<Handler>(*node))
@@ -44,8 +41,7 @@ Node* FindHandlerNode(Node* start)
     return nullptr;
 }
 
-template <class Handler, class Call>
-void Execute(Node* node, Call call)
+template <class Handler, class Call> void Execute(Node* node, Call call)
 {
     if (!node)
         return;
@@ -65,10 +61,7 @@ std::vector<ObjectPtr<Node>> ChainOf(Node* node)
 
 } // namespace
 
-InputRouter::InputRouter(FrameLoop& loop)
-    : _loop(loop)
-    , _queue(std::make_shared<InputQueue>())
-    , _backend(_queue)
+InputRouter::InputRouter(FrameLoop& loop) : _loop(loop), _queue(std::make_shared<InputQueue>()), _backend(_queue)
 {
     _step = _loop.AddStep(LoopPhase::Input, 0, [this] { RunInputStep(); });
 }
@@ -102,7 +95,8 @@ void InputRouter::RunInputStep()
 {
     std::erase_if(_touches, [](const Touch& touch) { return touch.phase == TouchPhase::Ended; });
     for (Touch& touch : _touches) {
-        const bool ends = std::find(_endInNextFrame.begin(), _endInNextFrame.end(), touch.pointerId) != _endInNextFrame.end();
+        const bool ends
+            = std::find(_endInNextFrame.begin(), _endInNextFrame.end(), touch.pointerId) != _endInNextFrame.end();
         touch.phase = ends ? TouchPhase::Ended : TouchPhase::Stationary;
     }
     _endInNextFrame.clear();
@@ -145,10 +139,14 @@ void InputRouter::Dispatch(const InputEvent& event)
             RecordTouch(event, TouchPhase::Ended);
         PointerUp(event);
         break;
-    case InputEventKind::BackKey: _backKey.OnNext(Unit{}); break;
+    case InputEventKind::BackKey:
+        _backKey.OnNext(Unit {});
+        break;
     case InputEventKind::Text:
     case InputEventKind::Backspace:
-    case InputEventKind::Submit: DeliverText(event); break;
+    case InputEventKind::Submit:
+        DeliverText(event);
+        break;
     }
 }
 
@@ -269,14 +267,15 @@ void InputRouter::SetHovered(PointerEventData& data, Node* node)
     for (const ObjectPtr<Node>& entered : newChain) {
         if (inChain(oldChain, entered))
             break;
-        Execute<IPointerEnterHandler>(entered.Get(), [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(data); });
+        Execute<IPointerEnterHandler>(
+            entered.Get(), [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(data); });
     }
 }
 
 void InputRouter::RecordTouch(const InputEvent& event, TouchPhase phase)
 {
-    auto found = std::find_if(_touches.begin(), _touches.end(),
-        [&](const Touch& touch) { return touch.pointerId == event.pointerId; });
+    auto found = std::find_if(
+        _touches.begin(), _touches.end(), [&](const Touch& touch) { return touch.pointerId == event.pointerId; });
     if (found == _touches.end() || (phase == TouchPhase::Began && found->phase == TouchPhase::Ended)) {
         _touches.push_back({event.pointerId, event.position, phase});
         return;
@@ -295,10 +294,17 @@ void InputRouter::DeliverText(const InputEvent& event)
     if (!handler || !focused->IsActiveAndEnabled())
         return;
     switch (event.kind) {
-    case InputEventKind::Text: handler->OnTextInput(event.text); break;
-    case InputEventKind::Backspace: handler->OnBackspace(); break;
-    case InputEventKind::Submit: handler->OnSubmit(); break;
-    default: break;
+    case InputEventKind::Text:
+        handler->OnTextInput(event.text);
+        break;
+    case InputEventKind::Backspace:
+        handler->OnBackspace();
+        break;
+    case InputEventKind::Submit:
+        handler->OnSubmit();
+        break;
+    default:
+        break;
     }
 }
 

@@ -31,8 +31,8 @@ struct Touch {
 
 // Takes the frame's input from the backend (an InputQueue unless another is set) in the
 // Input phase (order 0) and delivers it (after refitting the canvases when the screen has
-// changed since the last frame, so a touch meets the layout that is on screen): pointer events to the raycast target on top at the
-// pointer, the back key to its stream, text to the focused control. A per-loop service.
+// changed since the last frame, so a touch meets the layout that is on screen): pointer events to the raycast target on
+// top at the pointer, the back key to its stream, text to the focused control. A per-loop service.
 //
 // Pointers behave as touches: a pointer is over something only while it is down. Down:
 // enter, then down on the first node upwards with a down handler (the press also goes to a

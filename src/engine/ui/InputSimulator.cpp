@@ -22,9 +22,7 @@ std::string PointText(Vector2 point)
 
 } // namespace
 
-InputSimulator::InputSimulator(FrameLoop& loop)
-    : _router(loop.Service<InputRouter>())
-    , _loop(loop)
+InputSimulator::InputSimulator(FrameLoop& loop) : _router(loop.Service<InputRouter>()), _loop(loop)
 {
 }
 
@@ -66,8 +64,8 @@ void InputSimulator::Tap(const Node& node, int pointerId)
         throw std::runtime_error("cannot tap \"" + path + "\" at " + PointText(center)
             + ": nothing of it takes touches there, the tap would land on \"" + hit.GetPath() + "\"");
     if (&hit != &node && !hit.IsDescendantOf(node))
-        throw std::runtime_error("cannot tap \"" + path + "\" at " + PointText(center) + ": \"" + hit.GetPath()
-            + "\" is on top of it");
+        throw std::runtime_error(
+            "cannot tap \"" + path + "\" at " + PointText(center) + ": \"" + hit.GetPath() + "\" is on top of it");
     TapAt(center, pointerId);
 }
 

@@ -4,9 +4,7 @@
 
 namespace engine {
 
-RenderTexture::RenderTexture(int width, int height)
-    : _width(width)
-    , _height(height)
+RenderTexture::RenderTexture(int width, int height) : _width(width), _height(height)
 {
     if (width < 1 || height < 1)
         throw std::invalid_argument("render texture size must be positive");

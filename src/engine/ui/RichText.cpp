@@ -14,7 +14,7 @@ struct TagName {
     bool takesValue;
 };
 
-constexpr std::array<TagName, 6> TagNames{{
+constexpr std::array<TagName, 6> TagNames {{
     {"ruby", TagKind::Ruby, true},
     {"size", TagKind::Size, true},
     {"color", TagKind::Color, true},
@@ -87,11 +87,21 @@ RichTextStyle StyleOf(const std::vector<OpenTag>& open, int& rubyElement)
             style.ruby = tag.value;
             rubyElement = tag.rubyElement;
             break;
-        case TagKind::Size: style.size = tag.value; break;
-        case TagKind::Color: style.color = tag.value; break;
-        case TagKind::Link: style.link = tag.value; break;
-        case TagKind::Bold: style.bold = true; break;
-        case TagKind::Italic: style.italic = true; break;
+        case TagKind::Size:
+            style.size = tag.value;
+            break;
+        case TagKind::Color:
+            style.color = tag.value;
+            break;
+        case TagKind::Link:
+            style.link = tag.value;
+            break;
+        case TagKind::Bold:
+            style.bold = true;
+            break;
+        case TagKind::Italic:
+            style.italic = true;
+            break;
         }
     }
     return style;
@@ -147,7 +157,7 @@ RichText RichText::Plain(std::string_view source)
 {
     RichText result;
     if (!source.empty())
-        result._runs.push_back(RichTextRun{std::string(source), {}, -1});
+        result._runs.push_back(RichTextRun {std::string(source), {}, -1});
     return result;
 }
 

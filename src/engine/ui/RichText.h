@@ -9,10 +9,10 @@ namespace engine {
 
 // The attributes in force over a stretch of rich text. Absent means "not set by a tag".
 struct RichTextStyle {
-    std::optional<std::string> ruby;  // reading shown above the stretch
-    std::optional<std::string> size;  // as written: "40", "120%", "+4"
+    std::optional<std::string> ruby; // reading shown above the stretch
+    std::optional<std::string> size; // as written: "40", "120%", "+4"
     std::optional<std::string> color; // as written: "#fff958", "red"
-    std::optional<std::string> link;  // link id
+    std::optional<std::string> link; // link id
     bool bold = false;
     bool italic = false;
 

@@ -9,8 +9,14 @@ namespace engine {
 
 namespace {
 
-float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vector2& v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vector2& v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
 
 // A critically damped spring towards target, as springs in UIs commonly move.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime)
@@ -60,7 +66,8 @@ bool ScrollView::GetBounds(Bounds& view, Bounds& content) const
     content = {viewport->InverseTransformPoint(world.Min()).XY(), viewport->InverseTransformPoint(world.Max()).XY()};
     const Vector2 pivot = contentRect->Pivot();
     for (int axis = 0; axis < 2; ++axis) {
-        const float excess = (At(view.max, axis) - At(view.min, axis)) - (At(content.max, axis) - At(content.min, axis));
+        const float excess
+            = (At(view.max, axis) - At(view.min, axis)) - (At(content.max, axis) - At(content.min, axis));
         if (excess > 0.0f) {
             At(content.min, axis) -= excess * At(pivot, axis);
             At(content.max, axis) += excess * (1.0f - At(pivot, axis));
@@ -183,8 +190,8 @@ void ScrollView::LateUpdate()
         for (int axis = 0; axis < 2; ++axis) {
             float& velocity = At(_velocity, axis);
             if (_movementType == MovementType::Elastic && At(offset, axis) != 0.0f) {
-                At(position, axis) = SmoothDamp(At(position, axis), At(position, axis) + At(offset, axis), velocity,
-                    _elasticity, deltaTime);
+                At(position, axis) = SmoothDamp(
+                    At(position, axis), At(position, axis) + At(offset, axis), velocity, _elasticity, deltaTime);
                 if (std::fabs(velocity) < 1.0f)
                     velocity = 0.0f;
             } else if (_inertia) {

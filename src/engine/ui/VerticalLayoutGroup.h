@@ -7,7 +7,7 @@ namespace engine {
 // Children in a column, top to bottom.
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
-    VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(Axis::Vertical) {}
+    VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(Axis::Vertical) { }
 };
 
 } // namespace engine

@@ -32,8 +32,8 @@ public:
     // Throws std::logic_error when the table was appended already, and passes on encoding
     // errors; either way the builder keeps what it held.
     template <std::ranges::input_range Range>
-        requires MasterRow<std::ranges::range_value_t<Range>>
-    DatabaseBuilder& Append(const Range& rows) {
+    requires MasterRow<std::ranges::range_value_t<Range>> DatabaseBuilder& Append(const Range& rows)
+    {
         using Row = std::ranges::range_value_t<Range>;
         using Table = TableForRow<Row>;
         if constexpr (!std::is_lvalue_reference_v<std::ranges::range_reference_t<const Range>>) {
@@ -72,8 +72,8 @@ private:
 
 // The rows as one array, compressed as one LZ4 block from the threshold size on. The segment
 // is encoded apart from the body, so a row that fails to encode leaves the body untouched.
-template <class Row>
-std::vector<uint8_t> DatabaseBuilder::EncodeRows(const std::vector<const Row*>& rows) const {
+template <class Row> std::vector<uint8_t> DatabaseBuilder::EncodeRows(const std::vector<const Row*>& rows) const
+{
     engine::serial::Options rowOptions = _options;
     rowOptions.lz4 = false;
     engine::serial::Writer plain;

@@ -2,8 +2,8 @@
 
 namespace ostrel {
 
-ImmutableBuilder::ImmutableBuilder(std::shared_ptr<const MemoryDatabase> memory)
-    : _memory(std::move(memory)) {
+ImmutableBuilder::ImmutableBuilder(std::shared_ptr<const MemoryDatabase> memory) : _memory(std::move(memory))
+{
     if (!_memory) {
         throw std::invalid_argument("ImmutableBuilder needs a database");
     }

@@ -21,7 +21,8 @@ public:
     std::shared_ptr<const MemoryDatabase> Build() const { return _memory; }
 
     // The table's rows become exactly the given rows.
-    template <MasterRow Row> void ReplaceAll(const std::vector<Row>& rows) {
+    template <MasterRow Row> void ReplaceAll(const std::vector<Row>& rows)
+    {
         using Table = TableForRow<Row>;
         std::vector<const Row*> resulting;
         resulting.reserve(rows.size());
@@ -39,25 +40,28 @@ public:
     void RemoveMasterBgm(std::span<const int32_t> keys) { Remove<MasterBgmTable>(keys); }
     void RemoveMasterChapter(std::span<const int32_t> keys) { Remove<MasterChapterTable>(keys); }
     void RemoveMasterCharacter(std::span<const int32_t> keys) { Remove<MasterCharacterTable>(keys); }
-    void RemoveMasterCharacterAssetSetting(std::span<const int32_t> keys) {
+    void RemoveMasterCharacterAssetSetting(std::span<const int32_t> keys)
+    {
         Remove<MasterCharacterAssetSettingTable>(keys);
     }
-    void RemoveMasterCharacterIntroduction(std::span<const int32_t> keys) {
+    void RemoveMasterCharacterIntroduction(std::span<const int32_t> keys)
+    {
         Remove<MasterCharacterIntroductionTable>(keys);
     }
-    void RemoveMasterDictionaryWord(std::span<const int32_t> keys) {
-        Remove<MasterDictionaryWordTable>(keys);
-    }
+    void RemoveMasterDictionaryWord(std::span<const int32_t> keys) { Remove<MasterDictionaryWordTable>(keys); }
     void RemoveMasterSe(std::span<const int32_t> keys) { Remove<MasterSeTable>(keys); }
     void RemoveMasterStill(std::span<const int32_t> keys) { Remove<MasterStillTable>(keys); }
     void RemoveMasterStory(std::span<const int32_t> keys) { Remove<MasterStoryTable>(keys); }
-    void RemoveMasterStoryDictionaryWordRelation(std::span<const StoryDictionaryWordKey> keys) {
+    void RemoveMasterStoryDictionaryWordRelation(std::span<const StoryDictionaryWordKey> keys)
+    {
         Remove<MasterStoryDictionaryWordRelationTable>(keys);
     }
-    void RemoveMasterStoryFieldAnimation(std::span<const int32_t> keys) {
+    void RemoveMasterStoryFieldAnimation(std::span<const int32_t> keys)
+    {
         Remove<MasterStoryFieldAnimationTable>(keys);
     }
-    void RemoveMasterStoryParticleEffect(std::span<const int32_t> keys) {
+    void RemoveMasterStoryParticleEffect(std::span<const int32_t> keys)
+    {
         Remove<MasterStoryParticleEffectTable>(keys);
     }
     void RemoveMasterSubChapter(std::span<const int32_t> keys) { Remove<MasterSubChapterTable>(keys); }
@@ -66,7 +70,8 @@ public:
 private:
     template <class Table> void Remove(std::span<const typename Table::PrimaryKey> keys);
 
-    template <class Table> void Rebuild(const std::vector<const typename Table::Row*>& rows) {
+    template <class Table> void Rebuild(const std::vector<const typename Table::Row*>& rows)
+    {
         std::vector<typename Table::Row> sorted;
         sorted.reserve(rows.size());
         for (const auto* row : OrderByPrimaryKey<Table>(rows)) {
@@ -78,7 +83,8 @@ private:
     std::shared_ptr<const MemoryDatabase> _memory;
 };
 
-template <class Table> void ImmutableBuilder::Remove(std::span<const typename Table::PrimaryKey> keys) {
+template <class Table> void ImmutableBuilder::Remove(std::span<const typename Table::PrimaryKey> keys)
+{
     const Table& current = _memory->Get<Table>();
     const auto& rows = current.Rows();
     std::vector<bool> removed(rows.size(), false);
@@ -97,7 +103,8 @@ template <class Table> void ImmutableBuilder::Remove(std::span<const typename Ta
     Rebuild<Table>(resulting);
 }
 
-template <MasterRow Row> void ImmutableBuilder::Diff(const std::vector<Row>& rows) {
+template <MasterRow Row> void ImmutableBuilder::Diff(const std::vector<Row>& rows)
+{
     using Table = TableForRow<Row>;
     using Key = typename Table::PrimaryKey;
     std::vector<Key> keys;
@@ -107,12 +114,11 @@ template <MasterRow Row> void ImmutableBuilder::Diff(const std::vector<Row>& row
     }
     auto less = [](const Key& a, const Key& b) { return KeyTraits<Key>::Compare(a, b) < 0; };
     std::sort(keys.begin(), keys.end(), less);
-    auto duplicate = std::adjacent_find(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return KeyTraits<Key>::Compare(a, b) == 0;
-    });
+    auto duplicate = std::adjacent_find(
+        keys.begin(), keys.end(), [](const Key& a, const Key& b) { return KeyTraits<Key>::Compare(a, b) == 0; });
     if (duplicate != keys.end()) {
-        throw std::invalid_argument("Diff of " + std::string(Row::TypeName) +
-                                    " is given two rows with the key " + KeyTraits<Key>::ToText(*duplicate));
+        throw std::invalid_argument("Diff of " + std::string(Row::TypeName) + " is given two rows with the key "
+            + KeyTraits<Key>::ToText(*duplicate));
     }
 
     const Table& current = _memory->Get<Table>();

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +28,8 @@ template <> struct KeyTraits<int32_t> {
 };
 
 namespace detail {
-inline uint64_t BigEndian(uint64_t value) {
+inline uint64_t BigEndian(uint64_t value)
+{
     if constexpr (std::endian::native == std::endian::little) {
         return __builtin_bswap64(value);
     } else {
@@ -45,7 +46,8 @@ template <> struct KeyTraits<TextKey> {
     // (lead bytes EE/EF against F0..F4) order differently.
     static bool ByteOrderIsOrdinal(std::string_view text);
     // Plain byte order, eight bytes a step: index building compares texts a great many times.
-    static int CompareBytes(std::string_view a, std::string_view b) {
+    static int CompareBytes(std::string_view a, std::string_view b)
+    {
         size_t common = a.size() < b.size() ? a.size() : b.size();
         size_t i = 0;
         for (; i + 8 <= common; i += 8) {
@@ -71,11 +73,13 @@ template <> struct KeyTraits<TextKey> {
 
 template <> struct KeyTraits<StoryDictionaryWordKey> {
     static constexpr KeyOrder Order = KeyOrder::Pair;
-    static int Compare(const StoryDictionaryWordKey& a, const StoryDictionaryWordKey& b) {
+    static int Compare(const StoryDictionaryWordKey& a, const StoryDictionaryWordKey& b)
+    {
         int first = KeyTraits<int32_t>::Compare(a.first, b.first);
         return first != 0 ? first : KeyTraits<int32_t>::Compare(a.second, b.second);
     }
-    static std::string ToText(const StoryDictionaryWordKey& key) {
+    static std::string ToText(const StoryDictionaryWordKey& key)
+    {
         return "(" + std::to_string(key.first) + ", " + std::to_string(key.second) + ")";
     }
 };
@@ -92,10 +96,14 @@ template <class RowType, class KeyType> struct KeyDefinition {
     std::array<std::string_view, 2> properties;
 
     constexpr KeyDefinition(std::string_view keyName, Key (*selector)(const Row&), bool isUnique)
-        : name(keyName), select(selector), unique(isUnique), properties{keyName, {}} {}
+        : name(keyName), select(selector), unique(isUnique), properties {keyName, {}}
+    {
+    }
     constexpr KeyDefinition(std::string_view keyName, Key (*selector)(const Row&), bool isUnique,
-                            std::array<std::string_view, 2> keyProperties)
-        : name(keyName), select(selector), unique(isUnique), properties(keyProperties) {}
+        std::array<std::string_view, 2> keyProperties)
+        : name(keyName), select(selector), unique(isUnique), properties(keyProperties)
+    {
+    }
 };
 
 inline constexpr bool Unique = true;

@@ -29,43 +29,43 @@ template <class... Tables> struct MasterTableTypes {
 };
 
 // The fifteen tables in file order: the order of extraction, of appending and of validation.
-using MasterTableList =
-    MasterTableTypes<MasterBackgroundTable, MasterBgmTable, MasterChapterTable, MasterCharacterTable,
-                     MasterCharacterAssetSettingTable, MasterCharacterIntroductionTable,
-                     MasterDictionaryWordTable, MasterSeTable, MasterStillTable, MasterStoryTable,
-                     MasterStoryDictionaryWordRelationTable, MasterStoryFieldAnimationTable,
-                     MasterStoryParticleEffectTable, MasterSubChapterTable, MasterTalkSelectionTable>;
+using MasterTableList = MasterTableTypes<MasterBackgroundTable, MasterBgmTable, MasterChapterTable,
+    MasterCharacterTable, MasterCharacterAssetSettingTable, MasterCharacterIntroductionTable, MasterDictionaryWordTable,
+    MasterSeTable, MasterStillTable, MasterStoryTable, MasterStoryDictionaryWordRelationTable,
+    MasterStoryFieldAnimationTable, MasterStoryParticleEffectTable, MasterSubChapterTable, MasterTalkSelectionTable>;
 
 namespace detail {
 template <class Row, class List> struct TableForRow;
-template <class Row> struct TableForRow<Row, MasterTableTypes<>> {};
+template <class Row> struct TableForRow<Row, MasterTableTypes<>> {
+};
 template <class Row, class First, class... Rest>
 struct TableForRow<Row, MasterTableTypes<First, Rest...>>
     : std::conditional_t<std::is_same_v<typename First::Row, Row>, std::type_identity<First>,
-                         TableForRow<Row, MasterTableTypes<Rest...>>> {};
+          TableForRow<Row, MasterTableTypes<Rest...>>> {
+};
 } // namespace detail
 
 template <class Row> using TableForRow = typename detail::TableForRow<Row, MasterTableList>::type;
 
 template <class Row>
-concept MasterRow = requires {
+concept MasterRow = requires
+{
     typename TableForRow<Row>;
 };
 
 // The rows by primary key, stably: rows with equal keys keep their given order. Each key is
 // computed once and moves with its row.
 template <class Table>
-std::vector<const typename Table::Row*>
-OrderByPrimaryKey(const std::vector<const typename Table::Row*>& rows) {
+std::vector<const typename Table::Row*> OrderByPrimaryKey(const std::vector<const typename Table::Row*>& rows)
+{
     using Key = typename Table::PrimaryKey;
     std::vector<std::pair<Key, const typename Table::Row*>> keyed;
     keyed.reserve(rows.size());
     for (const auto* row : rows) {
         keyed.emplace_back(Table::PrimaryKeySelector(*row), row);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return KeyTraits<Key>::Compare(a.first, b.first) < 0;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+        [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
     std::vector<const typename Table::Row*> ordered;
     ordered.reserve(keyed.size());
     for (const auto& entry : keyed) {

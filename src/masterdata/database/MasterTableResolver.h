@@ -12,8 +12,10 @@ namespace ostrel {
 // The formatters of the fifteen row arrays, chosen at compile time. Every other type is not
 // served here and falls through to the serializer's own formatters.
 class MasterTableResolver {
-    template <class T> struct RowArray : std::false_type {};
-    template <MasterRow Row> struct RowArray<std::vector<Row>> : std::true_type {};
+    template <class T> struct RowArray : std::false_type {
+    };
+    template <MasterRow Row> struct RowArray<std::vector<Row>> : std::true_type {
+    };
 
 public:
     template <class T> static constexpr bool Serves = RowArray<T>::value;

@@ -26,17 +26,19 @@ struct Segment {
 
 using Header = std::map<std::string, Segment, std::less<>>;
 
-int64_t ReadBound(engine::serial::Reader& reader, const std::string& name, const char* what) {
+int64_t ReadBound(engine::serial::Reader& reader, const std::string& name, const char* what)
+{
     size_t at = reader.Offset();
     int32_t value = reader.ReadInt32();
     if (value < 0) {
-        throw MasterDatabaseError("Master data header: table \"" + name + "\" has a negative " + what +
-                                  " at offset " + std::to_string(at));
+        throw MasterDatabaseError(
+            "Master data header: table \"" + name + "\" has a negative " + what + " at offset " + std::to_string(at));
     }
     return value;
 }
 
-Header ReadHeader(engine::serial::Reader& reader) {
+Header ReadHeader(engine::serial::Reader& reader)
+{
     Header header;
     uint32_t count = reader.ReadMapHeader();
     for (uint32_t i = 0; i < count; ++i) {
@@ -44,35 +46,34 @@ Header ReadHeader(engine::serial::Reader& reader) {
         std::string name = reader.ReadString();
         uint32_t elements = reader.ReadArrayHeader();
         if (elements != 2) {
-            throw MasterDatabaseError("Master data header: table \"" + name + "\" has " +
-                                      std::to_string(elements) +
-                                      " bounds instead of [offset, length] at offset " + std::to_string(at));
+            throw MasterDatabaseError("Master data header: table \"" + name + "\" has " + std::to_string(elements)
+                + " bounds instead of [offset, length] at offset " + std::to_string(at));
         }
-        Segment segment{};
+        Segment segment {};
         segment.offset = ReadBound(reader, name, "offset");
         segment.length = ReadBound(reader, name, "length");
         if (!header.emplace(std::move(name), segment).second) {
-            throw MasterDatabaseError("Master data header: table name stored twice at offset " +
-                                      std::to_string(at));
+            throw MasterDatabaseError("Master data header: table name stored twice at offset " + std::to_string(at));
         }
     }
     return header;
 }
 
 template <class Table>
-std::shared_ptr<const Table> ReadTable(const Header& header, std::span<const uint8_t> body,
-                                       const engine::serial::Options& options) {
+std::shared_ptr<const Table> ReadTable(
+    const Header& header, std::span<const uint8_t> body, const engine::serial::Options& options)
+{
     using Row = typename Table::Row;
     auto entry = header.find(Table::Name);
     if (entry == header.end()) {
-        return std::make_shared<const Table>(std::vector<Row>{});
+        return std::make_shared<const Table>(std::vector<Row> {});
     }
     const Segment& segment = entry->second;
     int64_t size = static_cast<int64_t>(body.size());
     if (segment.offset > size || segment.length > size - segment.offset) {
-        throw MasterDatabaseError("Master data table \"" + entry->first + "\": segment [" +
-                                  std::to_string(segment.offset) + ", +" + std::to_string(segment.length) +
-                                  ") lies outside the body of " + std::to_string(size) + " bytes");
+        throw MasterDatabaseError("Master data table \"" + entry->first + "\": segment ["
+            + std::to_string(segment.offset) + ", +" + std::to_string(segment.length) + ") lies outside the body of "
+            + std::to_string(size) + " bytes");
     }
     auto bytes = body.subspan(static_cast<size_t>(segment.offset), static_cast<size_t>(segment.length));
     try {
@@ -94,7 +95,8 @@ std::shared_ptr<const Table> ReadTable(const Header& header, std::span<const uin
 
 } // namespace
 
-MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes) {
+MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes)
+{
     engine::serial::Reader reader(bytes);
     Header header = ReadHeader(reader);
     std::span<const uint8_t> body = bytes.subspan(reader.Offset());
@@ -105,10 +107,8 @@ MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes) {
     });
 }
 
-MemoryDatabase::MemoryDatabase(
-    std::shared_ptr<const ostrel::MasterBackgroundTable> background,
-    std::shared_ptr<const ostrel::MasterBgmTable> bgm,
-    std::shared_ptr<const ostrel::MasterChapterTable> chapter,
+MemoryDatabase::MemoryDatabase(std::shared_ptr<const ostrel::MasterBackgroundTable> background,
+    std::shared_ptr<const ostrel::MasterBgmTable> bgm, std::shared_ptr<const ostrel::MasterChapterTable> chapter,
     std::shared_ptr<const ostrel::MasterCharacterTable> character,
     std::shared_ptr<const ostrel::MasterCharacterAssetSettingTable> characterAssetSetting,
     std::shared_ptr<const ostrel::MasterCharacterIntroductionTable> characterIntroduction,
@@ -120,46 +120,52 @@ MemoryDatabase::MemoryDatabase(
     std::shared_ptr<const ostrel::MasterStoryParticleEffectTable> storyParticleEffect,
     std::shared_ptr<const ostrel::MasterSubChapterTable> subChapter,
     std::shared_ptr<const ostrel::MasterTalkSelectionTable> talkSelection)
-    : MemoryDatabase(TableTuple(std::move(background), std::move(bgm), std::move(chapter),
-                                std::move(character), std::move(characterAssetSetting),
-                                std::move(characterIntroduction), std::move(dictionaryWord), std::move(se),
-                                std::move(still), std::move(story), std::move(storyDictionaryWordRelation),
-                                std::move(storyFieldAnimation), std::move(storyParticleEffect),
-                                std::move(subChapter), std::move(talkSelection))) {}
+    : MemoryDatabase(TableTuple(std::move(background), std::move(bgm), std::move(chapter), std::move(character),
+        std::move(characterAssetSetting), std::move(characterIntroduction), std::move(dictionaryWord), std::move(se),
+        std::move(still), std::move(story), std::move(storyDictionaryWordRelation), std::move(storyFieldAnimation),
+        std::move(storyParticleEffect), std::move(subChapter), std::move(talkSelection)))
+{
+}
 
-MemoryDatabase::MemoryDatabase(TableTuple tables) : _tables(std::move(tables)) {
+MemoryDatabase::MemoryDatabase(TableTuple tables) : _tables(std::move(tables))
+{
     MasterTableList::ForEach([&]<class Table>() {
         if (!std::get<std::shared_ptr<const Table>>(_tables)) {
-            throw std::invalid_argument("MemoryDatabase needs every table; " + std::string(Table::Name) +
-                                        " is missing");
+            throw std::invalid_argument(
+                "MemoryDatabase needs every table; " + std::string(Table::Name) + " is missing");
         }
     });
 }
 
-ImmutableBuilder MemoryDatabase::ToImmutableBuilder() const {
+ImmutableBuilder MemoryDatabase::ToImmutableBuilder() const
+{
     std::shared_ptr<const MemoryDatabase> self = weak_from_this().lock();
     // A database not held by a shared pointer is copied; the copy shares every table.
     return ImmutableBuilder(self ? self : std::make_shared<const MemoryDatabase>(*this));
 }
 
-DatabaseBuilder MemoryDatabase::ToDatabaseBuilder() const {
+DatabaseBuilder MemoryDatabase::ToDatabaseBuilder() const
+{
     return ToDatabaseBuilder(DatabaseBuilder::DefaultOptions());
 }
 
-DatabaseBuilder MemoryDatabase::ToDatabaseBuilder(const engine::serial::Options& options) const {
+DatabaseBuilder MemoryDatabase::ToDatabaseBuilder(const engine::serial::Options& options) const
+{
     DatabaseBuilder builder(options);
     MasterTableList::ForEach([&]<class Table>() { builder.Append(Get<Table>().Rows()); });
     return builder;
 }
 
-ValidationResult MemoryDatabase::Validate() const {
+ValidationResult MemoryDatabase::Validate() const
+{
     ValidationResult result;
     // Rows define no checks of their own, so the unique keys are the whole validation.
     MasterTableList::ForEach([&]<class Table>() { Get<Table>().ValidateUnique(result); });
     return result;
 }
 
-const MasterTableBase* MemoryDatabase::GetTable(const MemoryDatabase& database, std::string_view tableName) {
+const MasterTableBase* MemoryDatabase::GetTable(const MemoryDatabase& database, std::string_view tableName)
+{
     const MasterTableBase* found = nullptr;
     MasterTableList::ForEach([&]<class Table>() {
         if (Table::Name == tableName) {
@@ -169,7 +175,8 @@ const MasterTableBase* MemoryDatabase::GetTable(const MemoryDatabase& database, 
     return found;
 }
 
-const MetaDatabase& MemoryDatabase::GetMetaDatabase() {
+const MetaDatabase& MemoryDatabase::GetMetaDatabase()
+{
     static const MetaDatabase meta = [] {
         std::vector<MetaTable> tables;
         MasterTableList::ForEach([&]<class Table>() { tables.push_back(Table::CreateMetaTable()); });

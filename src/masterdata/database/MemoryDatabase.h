@@ -27,16 +27,13 @@ public:
     // are not referenced afterwards.
     explicit MemoryDatabase(std::span<const uint8_t> bytes);
 
-    MemoryDatabase(
-        std::shared_ptr<const ostrel::MasterBackgroundTable> background,
-        std::shared_ptr<const ostrel::MasterBgmTable> bgm,
-        std::shared_ptr<const ostrel::MasterChapterTable> chapter,
+    MemoryDatabase(std::shared_ptr<const ostrel::MasterBackgroundTable> background,
+        std::shared_ptr<const ostrel::MasterBgmTable> bgm, std::shared_ptr<const ostrel::MasterChapterTable> chapter,
         std::shared_ptr<const ostrel::MasterCharacterTable> character,
         std::shared_ptr<const ostrel::MasterCharacterAssetSettingTable> characterAssetSetting,
         std::shared_ptr<const ostrel::MasterCharacterIntroductionTable> characterIntroduction,
         std::shared_ptr<const ostrel::MasterDictionaryWordTable> dictionaryWord,
-        std::shared_ptr<const ostrel::MasterSeTable> se,
-        std::shared_ptr<const ostrel::MasterStillTable> still,
+        std::shared_ptr<const ostrel::MasterSeTable> se, std::shared_ptr<const ostrel::MasterStillTable> still,
         std::shared_ptr<const ostrel::MasterStoryTable> story,
         std::shared_ptr<const ostrel::MasterStoryDictionaryWordRelationTable> storyDictionaryWordRelation,
         std::shared_ptr<const ostrel::MasterStoryFieldAnimationTable> storyFieldAnimation,
@@ -44,47 +41,47 @@ public:
         std::shared_ptr<const ostrel::MasterSubChapterTable> subChapter,
         std::shared_ptr<const ostrel::MasterTalkSelectionTable> talkSelection);
 
-    const ostrel::MasterBackgroundTable& MasterBackgroundTable() const {
-        return Get<ostrel::MasterBackgroundTable>();
-    }
+    const ostrel::MasterBackgroundTable& MasterBackgroundTable() const { return Get<ostrel::MasterBackgroundTable>(); }
     const ostrel::MasterBgmTable& MasterBgmTable() const { return Get<ostrel::MasterBgmTable>(); }
     const ostrel::MasterChapterTable& MasterChapterTable() const { return Get<ostrel::MasterChapterTable>(); }
-    const ostrel::MasterCharacterTable& MasterCharacterTable() const {
-        return Get<ostrel::MasterCharacterTable>();
-    }
-    const ostrel::MasterCharacterAssetSettingTable& MasterCharacterAssetSettingTable() const {
+    const ostrel::MasterCharacterTable& MasterCharacterTable() const { return Get<ostrel::MasterCharacterTable>(); }
+    const ostrel::MasterCharacterAssetSettingTable& MasterCharacterAssetSettingTable() const
+    {
         return Get<ostrel::MasterCharacterAssetSettingTable>();
     }
-    const ostrel::MasterCharacterIntroductionTable& MasterCharacterIntroductionTable() const {
+    const ostrel::MasterCharacterIntroductionTable& MasterCharacterIntroductionTable() const
+    {
         return Get<ostrel::MasterCharacterIntroductionTable>();
     }
-    const ostrel::MasterDictionaryWordTable& MasterDictionaryWordTable() const {
+    const ostrel::MasterDictionaryWordTable& MasterDictionaryWordTable() const
+    {
         return Get<ostrel::MasterDictionaryWordTable>();
     }
     const ostrel::MasterSeTable& MasterSeTable() const { return Get<ostrel::MasterSeTable>(); }
     const ostrel::MasterStillTable& MasterStillTable() const { return Get<ostrel::MasterStillTable>(); }
     const ostrel::MasterStoryTable& MasterStoryTable() const { return Get<ostrel::MasterStoryTable>(); }
-    const ostrel::MasterStoryDictionaryWordRelationTable& MasterStoryDictionaryWordRelationTable() const {
+    const ostrel::MasterStoryDictionaryWordRelationTable& MasterStoryDictionaryWordRelationTable() const
+    {
         return Get<ostrel::MasterStoryDictionaryWordRelationTable>();
     }
-    const ostrel::MasterStoryFieldAnimationTable& MasterStoryFieldAnimationTable() const {
+    const ostrel::MasterStoryFieldAnimationTable& MasterStoryFieldAnimationTable() const
+    {
         return Get<ostrel::MasterStoryFieldAnimationTable>();
     }
-    const ostrel::MasterStoryParticleEffectTable& MasterStoryParticleEffectTable() const {
+    const ostrel::MasterStoryParticleEffectTable& MasterStoryParticleEffectTable() const
+    {
         return Get<ostrel::MasterStoryParticleEffectTable>();
     }
-    const ostrel::MasterSubChapterTable& MasterSubChapterTable() const {
-        return Get<ostrel::MasterSubChapterTable>();
-    }
-    const ostrel::MasterTalkSelectionTable& MasterTalkSelectionTable() const {
+    const ostrel::MasterSubChapterTable& MasterSubChapterTable() const { return Get<ostrel::MasterSubChapterTable>(); }
+    const ostrel::MasterTalkSelectionTable& MasterTalkSelectionTable() const
+    {
         return Get<ostrel::MasterTalkSelectionTable>();
     }
 
-    template <class Table> const Table& Get() const {
-        return *std::get<std::shared_ptr<const Table>>(_tables);
-    }
+    template <class Table> const Table& Get() const { return *std::get<std::shared_ptr<const Table>>(_tables); }
     // The shared handle, for holders that must keep a table beyond this database.
-    template <class Table> const std::shared_ptr<const Table>& Share() const {
+    template <class Table> const std::shared_ptr<const Table>& Share() const
+    {
         return std::get<std::shared_ptr<const Table>>(_tables);
     }
 
@@ -112,8 +109,8 @@ private:
     explicit MemoryDatabase(TableTuple tables);
 
     // A new database with one table replaced and every other shared with this one.
-    template <class Table>
-    std::shared_ptr<const MemoryDatabase> With(std::shared_ptr<const Table> table) const {
+    template <class Table> std::shared_ptr<const MemoryDatabase> With(std::shared_ptr<const Table> table) const
+    {
         TableTuple tables = _tables;
         std::get<std::shared_ptr<const Table>>(tables) = std::move(table);
         return std::shared_ptr<const MemoryDatabase>(new MemoryDatabase(std::move(tables)));

@@ -20,7 +20,7 @@ struct MetaTable {
     std::string_view tableClass;
     std::string_view tableName;
     std::vector<std::string_view> properties; // wire names in declaration order
-    std::vector<MetaIndex> indexes;           // primary first, then declaration order
+    std::vector<MetaIndex> indexes; // primary first, then declaration order
 };
 
 } // namespace ostrel

@@ -16,7 +16,8 @@ struct ValidationFailure {
 // The findings of MemoryDatabase::Validate; empty when the data is consistent.
 class ValidationResult {
 public:
-    void Add(std::string_view type, std::string message, std::shared_ptr<const void> row) {
+    void Add(std::string_view type, std::string message, std::shared_ptr<const void> row)
+    {
         _failures.push_back({type, std::move(message), std::move(row)});
     }
     bool IsValid() const { return _failures.empty(); }

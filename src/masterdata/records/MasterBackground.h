@@ -16,9 +16,8 @@ public:
     static constexpr std::string_view TypeName = "Ostrel.MasterBackground";
 
     MasterBackground() = default;
-    MasterBackground(int32_t id, std::optional<std::string> assetCode,
-                     std::optional<std::string> fileName,
-                     std::optional<std::string> characterColorCode, int32_t displayUnlockStoryId);
+    MasterBackground(int32_t id, std::optional<std::string> assetCode, std::optional<std::string> fileName,
+        std::optional<std::string> characterColorCode, int32_t displayUnlockStoryId);
 
     int32_t Id() const { return _id; }
     const std::optional<std::string>& AssetCode() const { return _assetCode; }
@@ -26,13 +25,13 @@ public:
     const std::optional<std::string>& CharacterColorCode() const { return _characterColorCode; }
     int32_t DisplayUnlockStoryId() const { return _displayUnlockStoryId; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterBackground::_id),
-                          Field("AssetCode", &MasterBackground::_assetCode),
-                          Field("FileName", &MasterBackground::_fileName),
-                          Field("CharacterColorCode", &MasterBackground::_characterColorCode),
-                          Field("DisplayUnlockStoryId", &MasterBackground::_displayUnlockStoryId)};
+        return std::tuple {Field("Id", &MasterBackground::_id), Field("AssetCode", &MasterBackground::_assetCode),
+            Field("FileName", &MasterBackground::_fileName),
+            Field("CharacterColorCode", &MasterBackground::_characterColorCode),
+            Field("DisplayUnlockStoryId", &MasterBackground::_displayUnlockStoryId)};
     }
 
 private:

@@ -16,9 +16,8 @@ public:
     static constexpr std::string_view TypeName = "Ostrel.MasterBgm";
 
     MasterBgm() = default;
-    MasterBgm(int32_t id, std::optional<std::string> assetCode,
-              std::optional<std::string> introAssetPath, std::optional<std::string> loopAssetPath,
-              int32_t fadeinMs);
+    MasterBgm(int32_t id, std::optional<std::string> assetCode, std::optional<std::string> introAssetPath,
+        std::optional<std::string> loopAssetPath, int32_t fadeinMs);
 
     int32_t Id() const { return _id; }
     const std::optional<std::string>& AssetCode() const { return _assetCode; }
@@ -26,12 +25,12 @@ public:
     const std::optional<std::string>& LoopAssetPath() const { return _loopAssetPath; }
     int32_t FadeinMs() const { return _fadeinMs; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterBgm::_id), Field("AssetCode", &MasterBgm::_assetCode),
-                          Field("IntroAssetPath", &MasterBgm::_introAssetPath),
-                          Field("LoopAssetPath", &MasterBgm::_loopAssetPath),
-                          Field("FadeinMs", &MasterBgm::_fadeinMs)};
+        return std::tuple {Field("Id", &MasterBgm::_id), Field("AssetCode", &MasterBgm::_assetCode),
+            Field("IntroAssetPath", &MasterBgm::_introAssetPath), Field("LoopAssetPath", &MasterBgm::_loopAssetPath),
+            Field("FadeinMs", &MasterBgm::_fadeinMs)};
     }
 
 private:

@@ -5,12 +5,9 @@
 namespace ostrel {
 
 MasterChapter::MasterChapter(int32_t id, int32_t characterId, std::optional<std::string> name,
-                             std::optional<std::string> roundIconPath,
-                             std::optional<std::string> characterAssetCode,
-                             std::optional<std::string> backgroundAssetPath,
-                             std::optional<std::string> titleButtonIconPath,
-                             std::optional<std::string> ticketShareText,
-                             std::optional<std::string> storyShareText)
+    std::optional<std::string> roundIconPath, std::optional<std::string> characterAssetCode,
+    std::optional<std::string> backgroundAssetPath, std::optional<std::string> titleButtonIconPath,
+    std::optional<std::string> ticketShareText, std::optional<std::string> storyShareText)
     : _id(id),
       _characterId(characterId),
       _name(std::move(name)),
@@ -19,6 +16,8 @@ MasterChapter::MasterChapter(int32_t id, int32_t characterId, std::optional<std:
       _backgroundAssetPath(std::move(backgroundAssetPath)),
       _titleButtonIconPath(std::move(titleButtonIconPath)),
       _ticketShareText(std::move(ticketShareText)),
-      _storyShareText(std::move(storyShareText)) {}
+      _storyShareText(std::move(storyShareText))
+{
+}
 
 } // namespace ostrel

@@ -17,12 +17,9 @@ public:
 
     MasterChapter() = default;
     MasterChapter(int32_t id, int32_t characterId, std::optional<std::string> name,
-                  std::optional<std::string> roundIconPath,
-                  std::optional<std::string> characterAssetCode,
-                  std::optional<std::string> backgroundAssetPath,
-                  std::optional<std::string> titleButtonIconPath,
-                  std::optional<std::string> ticketShareText,
-                  std::optional<std::string> storyShareText);
+        std::optional<std::string> roundIconPath, std::optional<std::string> characterAssetCode,
+        std::optional<std::string> backgroundAssetPath, std::optional<std::string> titleButtonIconPath,
+        std::optional<std::string> ticketShareText, std::optional<std::string> storyShareText);
 
     int32_t Id() const { return _id; }
     int32_t CharacterId() const { return _characterId; }
@@ -34,17 +31,16 @@ public:
     const std::optional<std::string>& TicketShareText() const { return _ticketShareText; }
     const std::optional<std::string>& StoryShareText() const { return _storyShareText; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterChapter::_id),
-                          Field("CharacterId", &MasterChapter::_characterId),
-                          Field("Name", &MasterChapter::_name),
-                          Field("RoundIconPath", &MasterChapter::_roundIconPath),
-                          Field("CharacterAssetCode", &MasterChapter::_characterAssetCode),
-                          Field("BackgroundAssetPath", &MasterChapter::_backgroundAssetPath),
-                          Field("TitleButtonIconPath", &MasterChapter::_titleButtonIconPath),
-                          Field("TicketShareText", &MasterChapter::_ticketShareText),
-                          Field("StoryShareText", &MasterChapter::_storyShareText)};
+        return std::tuple {Field("Id", &MasterChapter::_id), Field("CharacterId", &MasterChapter::_characterId),
+            Field("Name", &MasterChapter::_name), Field("RoundIconPath", &MasterChapter::_roundIconPath),
+            Field("CharacterAssetCode", &MasterChapter::_characterAssetCode),
+            Field("BackgroundAssetPath", &MasterChapter::_backgroundAssetPath),
+            Field("TitleButtonIconPath", &MasterChapter::_titleButtonIconPath),
+            Field("TicketShareText", &MasterChapter::_ticketShareText),
+            Field("StoryShareText", &MasterChapter::_storyShareText)};
     }
 
 private:

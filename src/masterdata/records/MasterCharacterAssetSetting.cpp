@@ -14,18 +14,21 @@ constexpr std::string_view FullPrefix = "Images/Character/full/";
 constexpr std::string_view FacePrefix = "Images/Character/face/";
 constexpr std::string_view EyePrefix = "Images/Character/eye/";
 
-bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool HasText(const std::optional<std::string>& text)
+{
+    return text && !text->empty();
+}
 
-std::string Address(std::string_view prefix, const std::optional<std::string>& code) {
+std::string Address(std::string_view prefix, const std::optional<std::string>& code)
+{
     return std::string(prefix) + code.value_or("");
 }
 
 } // namespace
 
-MasterCharacterAssetSetting::MasterCharacterAssetSetting(
-    int32_t id, std::optional<std::string> assetCode, std::optional<std::string> fullAssetCode,
-    std::optional<std::string> faceAssetCode, std::optional<std::string> eyeAssetCode,
-    float facePosX, float facePosY, std::optional<std::string> speakerNames,
+MasterCharacterAssetSetting::MasterCharacterAssetSetting(int32_t id, std::optional<std::string> assetCode,
+    std::optional<std::string> fullAssetCode, std::optional<std::string> faceAssetCode,
+    std::optional<std::string> eyeAssetCode, float facePosX, float facePosY, std::optional<std::string> speakerNames,
     std::optional<std::string> characterName)
     : _id(id),
       _assetCode(std::move(assetCode)),
@@ -35,11 +38,13 @@ MasterCharacterAssetSetting::MasterCharacterAssetSetting(
       _facePosX(facePosX),
       _facePosY(facePosY),
       _speakerNames(std::move(speakerNames)),
-      _characterName(std::move(characterName)) {
+      _characterName(std::move(characterName))
+{
     OnAfterDeserialize();
 }
 
-void MasterCharacterAssetSetting::OnAfterDeserialize() {
+void MasterCharacterAssetSetting::OnAfterDeserialize()
+{
     auto list = std::make_shared<SpeakerNameList>();
     if (_speakerNames && !_speakerNames->empty()) {
         const std::string& names = *_speakerNames;
@@ -57,7 +62,8 @@ void MasterCharacterAssetSetting::OnAfterDeserialize() {
     _speakerNamesList = std::move(list);
 }
 
-void MasterCharacterAssetSetting::RequireAssets(IAssetRequestHandler& handler) const {
+void MasterCharacterAssetSetting::RequireAssets(IAssetRequestHandler& handler) const
+{
     handler.RequireAsset<engine::Sprite>(Address(FullPrefix, _fullAssetCode));
     if (HasText(_faceAssetCode)) {
         handler.RequireAsset<engine::Sprite>(Address(FacePrefix, _faceAssetCode));
@@ -67,7 +73,8 @@ void MasterCharacterAssetSetting::RequireAssets(IAssetRequestHandler& handler) c
     }
 }
 
-CharacterContent MasterCharacterAssetSetting::ToCharacterContent(const IAssetMap& assets) const {
+CharacterContent MasterCharacterAssetSetting::ToCharacterContent(const IAssetMap& assets) const
+{
     CharacterContent content;
     content.FullImage = assets.GetAsset<engine::Sprite>(Address(FullPrefix, _fullAssetCode));
     if (HasText(_faceAssetCode)) {

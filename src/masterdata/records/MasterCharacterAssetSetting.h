@@ -28,11 +28,9 @@ public:
     // Builds the speaker-name list at once, so a row made in code is as complete as one read
     // from the file.
     MasterCharacterAssetSetting(int32_t id, std::optional<std::string> assetCode,
-                                std::optional<std::string> fullAssetCode,
-                                std::optional<std::string> faceAssetCode,
-                                std::optional<std::string> eyeAssetCode, float facePosX,
-                                float facePosY, std::optional<std::string> speakerNames,
-                                std::optional<std::string> characterName);
+        std::optional<std::string> fullAssetCode, std::optional<std::string> faceAssetCode,
+        std::optional<std::string> eyeAssetCode, float facePosX, float facePosY,
+        std::optional<std::string> speakerNames, std::optional<std::string> characterName);
 
     int32_t Id() const { return _id; }
     const std::optional<std::string>& AssetCode() const { return _assetCode; }
@@ -45,30 +43,29 @@ public:
     const std::optional<std::string>& CharacterName() const { return _characterName; }
 
     // `SpeakerNames` split at every ","; shared with every character content made from the row.
-    const std::shared_ptr<const SpeakerNameList>& SpeakerNamesList() const {
-        return _speakerNamesList;
-    }
+    const std::shared_ptr<const SpeakerNameList>& SpeakerNamesList() const { return _speakerNamesList; }
 
     // Declares the full-body picture, and the face and eye layers when the row has them.
     void RequireAssets(IAssetRequestHandler& handler) const;
     // A new content from the pictures loaded into the map after RequireAssets of this row.
     CharacterContent ToCharacterContent(const IAssetMap& assets) const;
 
-    void OnBeforeSerialize() const {}
+    void OnBeforeSerialize() const { }
     // Replaces the speaker-name list by a new one built from `SpeakerNames`.
     void OnAfterDeserialize();
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterCharacterAssetSetting::_id),
-                          Field("AssetCode", &MasterCharacterAssetSetting::_assetCode),
-                          Field("FullAssetCode", &MasterCharacterAssetSetting::_fullAssetCode),
-                          Field("FaceAssetCode", &MasterCharacterAssetSetting::_faceAssetCode),
-                          Field("EyeAssetCode", &MasterCharacterAssetSetting::_eyeAssetCode),
-                          Field("FacePosX", &MasterCharacterAssetSetting::_facePosX),
-                          Field("FacePosY", &MasterCharacterAssetSetting::_facePosY),
-                          Field("SpeakerNames", &MasterCharacterAssetSetting::_speakerNames),
-                          Field("CharacterName", &MasterCharacterAssetSetting::_characterName)};
+        return std::tuple {Field("Id", &MasterCharacterAssetSetting::_id),
+            Field("AssetCode", &MasterCharacterAssetSetting::_assetCode),
+            Field("FullAssetCode", &MasterCharacterAssetSetting::_fullAssetCode),
+            Field("FaceAssetCode", &MasterCharacterAssetSetting::_faceAssetCode),
+            Field("EyeAssetCode", &MasterCharacterAssetSetting::_eyeAssetCode),
+            Field("FacePosX", &MasterCharacterAssetSetting::_facePosX),
+            Field("FacePosY", &MasterCharacterAssetSetting::_facePosY),
+            Field("SpeakerNames", &MasterCharacterAssetSetting::_speakerNames),
+            Field("CharacterName", &MasterCharacterAssetSetting::_characterName)};
     }
 
 private:

@@ -4,11 +4,10 @@
 
 namespace ostrel {
 
-MasterCharacterIntroduction::MasterCharacterIntroduction(
-    int32_t id, int32_t characterId, int32_t talkCharacterId, int32_t type,
-    std::optional<std::string> roundIconPath, std::optional<std::string> numText,
-    int32_t unlockStoryId1, int32_t unlockStoryId2, bool happyMaxRequired, bool loveMaxRequired,
-    std::optional<std::string> text, std::optional<std::string> unlockConditionText)
+MasterCharacterIntroduction::MasterCharacterIntroduction(int32_t id, int32_t characterId, int32_t talkCharacterId,
+    int32_t type, std::optional<std::string> roundIconPath, std::optional<std::string> numText, int32_t unlockStoryId1,
+    int32_t unlockStoryId2, bool happyMaxRequired, bool loveMaxRequired, std::optional<std::string> text,
+    std::optional<std::string> unlockConditionText)
     : _id(id),
       _characterId(characterId),
       _talkCharacterId(talkCharacterId),
@@ -20,6 +19,8 @@ MasterCharacterIntroduction::MasterCharacterIntroduction(
       _happyMaxRequired(happyMaxRequired),
       _loveMaxRequired(loveMaxRequired),
       _text(std::move(text)),
-      _unlockConditionText(std::move(unlockConditionText)) {}
+      _unlockConditionText(std::move(unlockConditionText))
+{
+}
 
 } // namespace ostrel

@@ -16,12 +16,10 @@ public:
     static constexpr std::string_view TypeName = "Ostrel.MasterCharacterIntroduction";
 
     MasterCharacterIntroduction() = default;
-    MasterCharacterIntroduction(int32_t id, int32_t characterId, int32_t talkCharacterId,
-                                int32_t type, std::optional<std::string> roundIconPath,
-                                std::optional<std::string> numText, int32_t unlockStoryId1,
-                                int32_t unlockStoryId2, bool happyMaxRequired, bool loveMaxRequired,
-                                std::optional<std::string> text,
-                                std::optional<std::string> unlockConditionText);
+    MasterCharacterIntroduction(int32_t id, int32_t characterId, int32_t talkCharacterId, int32_t type,
+        std::optional<std::string> roundIconPath, std::optional<std::string> numText, int32_t unlockStoryId1,
+        int32_t unlockStoryId2, bool happyMaxRequired, bool loveMaxRequired, std::optional<std::string> text,
+        std::optional<std::string> unlockConditionText);
 
     int32_t Id() const { return _id; }
     int32_t CharacterId() const { return _characterId; }
@@ -36,10 +34,10 @@ public:
     const std::optional<std::string>& Text() const { return _text; }
     const std::optional<std::string>& UnlockConditionText() const { return _unlockConditionText; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{
-            Field("Id", &MasterCharacterIntroduction::_id),
+        return std::tuple {Field("Id", &MasterCharacterIntroduction::_id),
             Field("CharacterId", &MasterCharacterIntroduction::_characterId),
             Field("TalkCharacterId", &MasterCharacterIntroduction::_talkCharacterId),
             Field("Type", &MasterCharacterIntroduction::_type),

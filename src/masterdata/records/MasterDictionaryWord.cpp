@@ -5,11 +5,9 @@
 namespace ostrel {
 
 MasterDictionaryWord::MasterDictionaryWord(int32_t id, std::optional<std::string> value,
-                                           std::optional<std::string> ruby,
-                                           std::optional<std::string> description)
-    : _id(id),
-      _value(std::move(value)),
-      _ruby(std::move(ruby)),
-      _description(std::move(description)) {}
+    std::optional<std::string> ruby, std::optional<std::string> description)
+    : _id(id), _value(std::move(value)), _ruby(std::move(ruby)), _description(std::move(description))
+{
+}
 
 } // namespace ostrel

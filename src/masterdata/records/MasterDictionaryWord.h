@@ -16,20 +16,19 @@ public:
     static constexpr std::string_view TypeName = "Ostrel.MasterDictionaryWord";
 
     MasterDictionaryWord() = default;
-    MasterDictionaryWord(int32_t id, std::optional<std::string> value,
-                         std::optional<std::string> ruby, std::optional<std::string> description);
+    MasterDictionaryWord(int32_t id, std::optional<std::string> value, std::optional<std::string> ruby,
+        std::optional<std::string> description);
 
     int32_t Id() const { return _id; }
     const std::optional<std::string>& Value() const { return _value; }
     const std::optional<std::string>& Ruby() const { return _ruby; }
     const std::optional<std::string>& Description() const { return _description; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterDictionaryWord::_id),
-                          Field("Value", &MasterDictionaryWord::_value),
-                          Field("Ruby", &MasterDictionaryWord::_ruby),
-                          Field("Description", &MasterDictionaryWord::_description)};
+        return std::tuple {Field("Id", &MasterDictionaryWord::_id), Field("Value", &MasterDictionaryWord::_value),
+            Field("Ruby", &MasterDictionaryWord::_ruby), Field("Description", &MasterDictionaryWord::_description)};
     }
 
 private:

@@ -16,19 +16,18 @@ public:
     static constexpr std::string_view TypeName = "Ostrel.MasterSe";
 
     MasterSe() = default;
-    MasterSe(int32_t id, std::optional<std::string> assetCode, std::optional<std::string> assetPath,
-             bool isLoop);
+    MasterSe(int32_t id, std::optional<std::string> assetCode, std::optional<std::string> assetPath, bool isLoop);
 
     int32_t Id() const { return _id; }
     const std::optional<std::string>& AssetCode() const { return _assetCode; }
     const std::optional<std::string>& AssetPath() const { return _assetPath; }
     bool IsLoop() const { return _isLoop; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterSe::_id), Field("AssetCode", &MasterSe::_assetCode),
-                          Field("AssetPath", &MasterSe::_assetPath),
-                          Field("IsLoop", &MasterSe::_isLoop)};
+        return std::tuple {Field("Id", &MasterSe::_id), Field("AssetCode", &MasterSe::_assetCode),
+            Field("AssetPath", &MasterSe::_assetPath), Field("IsLoop", &MasterSe::_isLoop)};
     }
 
 private:

@@ -5,6 +5,8 @@
 namespace ostrel {
 
 MasterStill::MasterStill(int32_t id, std::optional<std::string> filePath, int32_t unlockStoryId)
-    : _id(id), _filePath(std::move(filePath)), _unlockStoryId(unlockStoryId) {}
+    : _id(id), _filePath(std::move(filePath)), _unlockStoryId(unlockStoryId)
+{
+}
 
 } // namespace ostrel

@@ -22,11 +22,11 @@ public:
     const std::optional<std::string>& FilePath() const { return _filePath; }
     int32_t UnlockStoryId() const { return _unlockStoryId; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterStill::_id),
-                          Field("FilePath", &MasterStill::_filePath),
-                          Field("UnlockStoryId", &MasterStill::_unlockStoryId)};
+        return std::tuple {Field("Id", &MasterStill::_id), Field("FilePath", &MasterStill::_filePath),
+            Field("UnlockStoryId", &MasterStill::_unlockStoryId)};
     }
 
 private:

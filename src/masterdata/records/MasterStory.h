@@ -16,12 +16,10 @@ public:
     static constexpr std::string_view TypeName = "Ostrel.MasterStory";
 
     MasterStory() = default;
-    MasterStory(int32_t id, std::optional<std::string> title, int32_t chapterId,
-                int32_t subChapterId, int32_t orderNum, std::optional<std::string> thumbnailPath,
-                int32_t unlockStoryId, std::optional<std::string> sheetName,
-                int32_t talkSelectionGroupId, int32_t ticketUse,
-                std::optional<std::string> startAnimation,
-                std::optional<std::string> finishAnimation);
+    MasterStory(int32_t id, std::optional<std::string> title, int32_t chapterId, int32_t subChapterId, int32_t orderNum,
+        std::optional<std::string> thumbnailPath, int32_t unlockStoryId, std::optional<std::string> sheetName,
+        int32_t talkSelectionGroupId, int32_t ticketUse, std::optional<std::string> startAnimation,
+        std::optional<std::string> finishAnimation);
 
     int32_t Id() const { return _id; }
     const std::optional<std::string>& Title() const { return _title; }
@@ -38,20 +36,16 @@ public:
 
     bool TicketRequired() const { return _ticketUse > 0; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterStory::_id),
-                          Field("Title", &MasterStory::_title),
-                          Field("ChapterId", &MasterStory::_chapterId),
-                          Field("SubChapterId", &MasterStory::_subChapterId),
-                          Field("OrderNum", &MasterStory::_orderNum),
-                          Field("ThumbnailPath", &MasterStory::_thumbnailPath),
-                          Field("UnlockStoryId", &MasterStory::_unlockStoryId),
-                          Field("SheetName", &MasterStory::_sheetName),
-                          Field("TalkSelectionGroupId", &MasterStory::_talkSelectionGroupId),
-                          Field("TicketUse", &MasterStory::_ticketUse),
-                          Field("StartAnimation", &MasterStory::_startAnimation),
-                          Field("FinishAnimation", &MasterStory::_finishAnimation)};
+        return std::tuple {Field("Id", &MasterStory::_id), Field("Title", &MasterStory::_title),
+            Field("ChapterId", &MasterStory::_chapterId), Field("SubChapterId", &MasterStory::_subChapterId),
+            Field("OrderNum", &MasterStory::_orderNum), Field("ThumbnailPath", &MasterStory::_thumbnailPath),
+            Field("UnlockStoryId", &MasterStory::_unlockStoryId), Field("SheetName", &MasterStory::_sheetName),
+            Field("TalkSelectionGroupId", &MasterStory::_talkSelectionGroupId),
+            Field("TicketUse", &MasterStory::_ticketUse), Field("StartAnimation", &MasterStory::_startAnimation),
+            Field("FinishAnimation", &MasterStory::_finishAnimation)};
     }
 
 private:

@@ -2,8 +2,9 @@
 
 namespace ostrel {
 
-MasterStoryDictionaryWordRelation::MasterStoryDictionaryWordRelation(int32_t storyId,
-                                                                     int32_t dictionaryWordId)
-    : _storyId(storyId), _dictionaryWordId(dictionaryWordId) {}
+MasterStoryDictionaryWordRelation::MasterStoryDictionaryWordRelation(int32_t storyId, int32_t dictionaryWordId)
+    : _storyId(storyId), _dictionaryWordId(dictionaryWordId)
+{
+}
 
 } // namespace ostrel

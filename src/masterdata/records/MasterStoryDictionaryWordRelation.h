@@ -19,10 +19,10 @@ public:
     int32_t StoryId() const { return _storyId; }
     int32_t DictionaryWordId() const { return _dictionaryWordId; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{
-            Field("StoryId", &MasterStoryDictionaryWordRelation::_storyId),
+        return std::tuple {Field("StoryId", &MasterStoryDictionaryWordRelation::_storyId),
             Field("DictionaryWordId", &MasterStoryDictionaryWordRelation::_dictionaryWordId)};
     }
 

@@ -4,10 +4,9 @@
 
 namespace ostrel {
 
-MasterStoryFieldAnimation::MasterStoryFieldAnimation(
-    int32_t id, std::optional<std::string> scriptCode, std::optional<std::string> animationName,
-    std::optional<std::string> animationController, bool isLoop, bool fadeInCharacter,
-    int32_t fadeInCharacterIndex, bool fadeOutCharacter, int32_t fadeOutCharacterIndex)
+MasterStoryFieldAnimation::MasterStoryFieldAnimation(int32_t id, std::optional<std::string> scriptCode,
+    std::optional<std::string> animationName, std::optional<std::string> animationController, bool isLoop,
+    bool fadeInCharacter, int32_t fadeInCharacterIndex, bool fadeOutCharacter, int32_t fadeOutCharacterIndex)
     : _id(id),
       _scriptCode(std::move(scriptCode)),
       _animationName(std::move(animationName)),
@@ -16,6 +15,8 @@ MasterStoryFieldAnimation::MasterStoryFieldAnimation(
       _fadeInCharacter(fadeInCharacter),
       _fadeInCharacterIndex(fadeInCharacterIndex),
       _fadeOutCharacter(fadeOutCharacter),
-      _fadeOutCharacterIndex(fadeOutCharacterIndex) {}
+      _fadeOutCharacterIndex(fadeOutCharacterIndex)
+{
+}
 
 } // namespace ostrel

@@ -17,10 +17,8 @@ public:
 
     MasterStoryFieldAnimation() = default;
     MasterStoryFieldAnimation(int32_t id, std::optional<std::string> scriptCode,
-                              std::optional<std::string> animationName,
-                              std::optional<std::string> animationController, bool isLoop,
-                              bool fadeInCharacter, int32_t fadeInCharacterIndex,
-                              bool fadeOutCharacter, int32_t fadeOutCharacterIndex);
+        std::optional<std::string> animationName, std::optional<std::string> animationController, bool isLoop,
+        bool fadeInCharacter, int32_t fadeInCharacterIndex, bool fadeOutCharacter, int32_t fadeOutCharacterIndex);
 
     int32_t Id() const { return _id; }
     const std::optional<std::string>& ScriptCode() const { return _scriptCode; }
@@ -32,10 +30,10 @@ public:
     bool FadeOutCharacter() const { return _fadeOutCharacter; }
     int32_t FadeOutCharacterIndex() const { return _fadeOutCharacterIndex; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{
-            Field("Id", &MasterStoryFieldAnimation::_id),
+        return std::tuple {Field("Id", &MasterStoryFieldAnimation::_id),
             Field("ScriptCode", &MasterStoryFieldAnimation::_scriptCode),
             Field("AnimationName", &MasterStoryFieldAnimation::_animationName),
             Field("AnimationController", &MasterStoryFieldAnimation::_animationController),

@@ -4,9 +4,10 @@
 
 namespace ostrel {
 
-MasterStoryParticleEffect::MasterStoryParticleEffect(int32_t id,
-                                                     std::optional<std::string> scriptCode,
-                                                     std::optional<std::string> assetPath)
-    : _id(id), _scriptCode(std::move(scriptCode)), _assetPath(std::move(assetPath)) {}
+MasterStoryParticleEffect::MasterStoryParticleEffect(
+    int32_t id, std::optional<std::string> scriptCode, std::optional<std::string> assetPath)
+    : _id(id), _scriptCode(std::move(scriptCode)), _assetPath(std::move(assetPath))
+{
+}
 
 } // namespace ostrel

@@ -16,9 +16,8 @@ public:
     static constexpr std::string_view TypeName = "Ostrel.MasterSubChapter";
 
     MasterSubChapter() = default;
-    MasterSubChapter(int32_t id, int32_t chapterId, int32_t commonSubChapterId,
-                     std::optional<std::string> title, std::optional<std::string> subTitle,
-                     int32_t firstStoryId, int32_t lastStoryId);
+    MasterSubChapter(int32_t id, int32_t chapterId, int32_t commonSubChapterId, std::optional<std::string> title,
+        std::optional<std::string> subTitle, int32_t firstStoryId, int32_t lastStoryId);
 
     int32_t Id() const { return _id; }
     int32_t ChapterId() const { return _chapterId; }
@@ -28,15 +27,14 @@ public:
     int32_t FirstStoryId() const { return _firstStoryId; }
     int32_t LastStoryId() const { return _lastStoryId; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &MasterSubChapter::_id),
-                          Field("ChapterId", &MasterSubChapter::_chapterId),
-                          Field("CommonSubChapterId", &MasterSubChapter::_commonSubChapterId),
-                          Field("Title", &MasterSubChapter::_title),
-                          Field("SubTitle", &MasterSubChapter::_subTitle),
-                          Field("FirstStoryId", &MasterSubChapter::_firstStoryId),
-                          Field("LastStoryId", &MasterSubChapter::_lastStoryId)};
+        return std::tuple {Field("Id", &MasterSubChapter::_id), Field("ChapterId", &MasterSubChapter::_chapterId),
+            Field("CommonSubChapterId", &MasterSubChapter::_commonSubChapterId),
+            Field("Title", &MasterSubChapter::_title), Field("SubTitle", &MasterSubChapter::_subTitle),
+            Field("FirstStoryId", &MasterSubChapter::_firstStoryId),
+            Field("LastStoryId", &MasterSubChapter::_lastStoryId)};
     }
 
 private:

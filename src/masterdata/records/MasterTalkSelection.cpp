@@ -4,11 +4,9 @@
 
 namespace ostrel {
 
-MasterTalkSelection::MasterTalkSelection(int32_t id, int32_t talkSelectionGroupId,
-                                         int32_t selectionNum, std::optional<std::string> text,
-                                         int32_t unlockStoryId, int32_t happyValue,
-                                         int32_t loveValue, int32_t requiredHappyValue,
-                                         int32_t requiredLoveValue)
+MasterTalkSelection::MasterTalkSelection(int32_t id, int32_t talkSelectionGroupId, int32_t selectionNum,
+    std::optional<std::string> text, int32_t unlockStoryId, int32_t happyValue, int32_t loveValue,
+    int32_t requiredHappyValue, int32_t requiredLoveValue)
     : _id(id),
       _talkSelectionGroupId(talkSelectionGroupId),
       _selectionNum(selectionNum),
@@ -17,6 +15,8 @@ MasterTalkSelection::MasterTalkSelection(int32_t id, int32_t talkSelectionGroupI
       _happyValue(happyValue),
       _loveValue(loveValue),
       _requiredHappyValue(requiredHappyValue),
-      _requiredLoveValue(requiredLoveValue) {}
+      _requiredLoveValue(requiredLoveValue)
+{
+}
 
 } // namespace ostrel

@@ -16,9 +16,9 @@ public:
     static constexpr std::string_view TypeName = "Ostrel.MasterTalkSelection";
 
     MasterTalkSelection() = default;
-    MasterTalkSelection(int32_t id, int32_t talkSelectionGroupId, int32_t selectionNum,
-                        std::optional<std::string> text, int32_t unlockStoryId, int32_t happyValue,
-                        int32_t loveValue, int32_t requiredHappyValue, int32_t requiredLoveValue);
+    MasterTalkSelection(int32_t id, int32_t talkSelectionGroupId, int32_t selectionNum, std::optional<std::string> text,
+        int32_t unlockStoryId, int32_t happyValue, int32_t loveValue, int32_t requiredHappyValue,
+        int32_t requiredLoveValue);
 
     int32_t Id() const { return _id; }
     int32_t TalkSelectionGroupId() const { return _talkSelectionGroupId; }
@@ -30,13 +30,12 @@ public:
     int32_t RequiredHappyValue() const { return _requiredHappyValue; }
     int32_t RequiredLoveValue() const { return _requiredLoveValue; }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{
-            Field("Id", &MasterTalkSelection::_id),
+        return std::tuple {Field("Id", &MasterTalkSelection::_id),
             Field("TalkSelectionGroupId", &MasterTalkSelection::_talkSelectionGroupId),
-            Field("SelectionNum", &MasterTalkSelection::_selectionNum),
-            Field("Text", &MasterTalkSelection::_text),
+            Field("SelectionNum", &MasterTalkSelection::_selectionNum), Field("Text", &MasterTalkSelection::_text),
             Field("UnlockStoryId", &MasterTalkSelection::_unlockStoryId),
             Field("HappyValue", &MasterTalkSelection::_happyValue),
             Field("LoveValue", &MasterTalkSelection::_loveValue),

@@ -16,7 +16,7 @@ struct CharacterContent {
     std::optional<std::string> AssetCode;
     std::shared_ptr<const engine::Sprite> FullImage;
     std::shared_ptr<const engine::Sprite> FaceImage; // shown only when set
-    std::shared_ptr<const engine::Sprite> EyeImage;  // shown only when set
+    std::shared_ptr<const engine::Sprite> EyeImage; // shown only when set
     engine::Vector2 FacePosition; // local position of the face layer within the picture
     // Shared with the row it came from; nobody changes it.
     std::shared_ptr<const SpeakerNameList> SpeakerNames;

@@ -15,9 +15,7 @@ public:
     // Nothing happens for an address that is already loading or loaded.
     virtual void RequireAsset(engine::AssetKind kind, const std::string& address) = 0;
 
-    template <class T> void RequireAsset(const std::string& address) {
-        RequireAsset(T::StaticKind, address);
-    }
+    template <class T> void RequireAsset(const std::string& address) { RequireAsset(T::StaticKind, address); }
 };
 
 } // namespace ostrel

@@ -16,12 +16,16 @@
 namespace ostrel {
 namespace {
 
-bool IsEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
+bool IsEmpty(const std::optional<std::string>& text)
+{
+    return !text || text->empty();
+}
 
 constexpr std::string_view DefaultSpeakerFrame = "story_serif_window_name_frame_def";
 
-std::shared_ptr<const MasterCharacterAssetSetting>
-FindPosition(const MemoryDatabase& database, const std::optional<std::string>& code) {
+std::shared_ptr<const MasterCharacterAssetSetting> FindPosition(
+    const MemoryDatabase& database, const std::optional<std::string>& code)
+{
     if (IsEmpty(code) || *code == Story::NullText) {
         return nullptr;
     }
@@ -33,13 +37,15 @@ FindPosition(const MemoryDatabase& database, const std::optional<std::string>& c
     return table.Share(*row);
 }
 
-bool IsWordCharacter(char c) {
+bool IsWordCharacter(char c)
+{
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 } // namespace
 
-void Paragraph::RequireAssets(IAssetRequestHandler& handler) {
+void Paragraph::RequireAssets(IAssetRequestHandler& handler)
+{
     const std::shared_ptr<const MemoryDatabase>& database = MasterManager::Instance().Database();
     if (!database) {
         throw std::logic_error("paragraph assets asked for before the master data is loaded");
@@ -47,10 +53,10 @@ void Paragraph::RequireAssets(IAssetRequestHandler& handler) {
     RequireAssets(handler, *database);
 }
 
-void Paragraph::RequireAssets(IAssetRequestHandler& handler, const MemoryDatabase& database) {
+void Paragraph::RequireAssets(IAssetRequestHandler& handler, const MemoryDatabase& database)
+{
     LoadCharacterAssetSettings(database);
-    for (const auto& setting :
-         {CharacterCenterAssetSetting, CharacterLeftAssetSetting, CharacterRightAssetSetting}) {
+    for (const auto& setting : {CharacterCenterAssetSetting, CharacterLeftAssetSetting, CharacterRightAssetSetting}) {
         if (setting) {
             setting->RequireAssets(handler);
         }
@@ -62,9 +68,8 @@ void Paragraph::RequireAssets(IAssetRequestHandler& handler, const MemoryDatabas
         handler.RequireAsset<engine::AudioClip>("Se/" + se->AssetPath().value_or(""));
     }
     const MasterBackground* background = nullptr;
-    if (!IsEmpty(Background) &&
-        database.MasterBackgroundTable().TryFindByAssetCode(std::string_view(*Background),
-                                                             background)) {
+    if (!IsEmpty(Background)
+        && database.MasterBackgroundTable().TryFindByAssetCode(std::string_view(*Background), background)) {
         handler.RequireAsset<engine::Sprite>("Background/" + background->FileName().value_or(""));
     }
 
@@ -79,8 +84,8 @@ void Paragraph::RequireAssets(IAssetRequestHandler& handler, const MemoryDatabas
         const MasterCharacterTable& characters = database.MasterCharacterTable();
         const MasterCharacter* character = nullptr;
         // A character's voice off stage ("…の声") speaks in that character's frame.
-        if (characters.TryFindByFullName(std::string_view(*Speaker), character) ||
-            characters.TryFindByFullName(
+        if (characters.TryFindByFullName(std::string_view(*Speaker), character)
+            || characters.TryFindByFullName(
                 std::string_view(engine::serial::ReplaceAll(*Speaker, "の声", "")), character)) {
             SpeakerSpriteName = character->SpeakerFrameAssetCode();
         }
@@ -88,21 +93,21 @@ void Paragraph::RequireAssets(IAssetRequestHandler& handler, const MemoryDatabas
     handler.RequireAsset<engine::Sprite>("Images/Story/StoryPlay/" + SpeakerSpriteName);
 }
 
-void Paragraph::LoadCharacterAssetSettings(const MemoryDatabase& database) {
+void Paragraph::LoadCharacterAssetSettings(const MemoryDatabase& database)
+{
     CharacterCenterAssetSetting = FindPosition(database, CharacterCenter);
     CharacterLeftAssetSetting = FindPosition(database, CharacterLeft);
     CharacterRightAssetSetting = FindPosition(database, CharacterRight);
 }
 
 void Paragraph::RequireEffectAsset(IAssetRequestHandler& handler, const MemoryDatabase& database,
-                                   const std::optional<std::string>& effect,
-                                   const std::optional<std::string>& value) {
+    const std::optional<std::string>& effect, const std::optional<std::string>& value)
+{
     if (effect == "ParticleEffect") {
         const MasterStoryParticleEffect* particle = nullptr;
         if (database.MasterStoryParticleEffectTable().TryFindByScriptCode(
                 value ? TextKey(*value) : TextKey(), particle)) {
-            handler.RequireAsset(engine::AssetKind::Template,
-                                 "Effects/" + particle->AssetPath().value_or(""));
+            handler.RequireAsset(engine::AssetKind::Template, "Effects/" + particle->AssetPath().value_or(""));
         }
     } else if (effect == "ShowTimeline" && !IsEmpty(value)) {
         // Without a value there is no address to ask for.
@@ -110,16 +115,18 @@ void Paragraph::RequireEffectAsset(IAssetRequestHandler& handler, const MemoryDa
     }
 }
 
-void Paragraph::ApplyPrevParagraph(const Paragraph& previous) {
-    for (auto column : {&Paragraph::CharacterCenter, &Paragraph::CharacterLeft,
-                        &Paragraph::CharacterRight, &Paragraph::Background, &Paragraph::Bgm}) {
+void Paragraph::ApplyPrevParagraph(const Paragraph& previous)
+{
+    for (auto column : {&Paragraph::CharacterCenter, &Paragraph::CharacterLeft, &Paragraph::CharacterRight,
+             &Paragraph::Background, &Paragraph::Bgm}) {
         if (IsEmpty(this->*column)) {
             this->*column = previous.*column;
         }
     }
 }
 
-std::vector<int32_t> Paragraph::IncludedDictionaryWordIds() const {
+std::vector<int32_t> Paragraph::IncludedDictionaryWordIds() const
+{
     std::vector<int32_t> ids;
     if (IsEmpty(LogMessage)) {
         return ids;
@@ -140,8 +147,7 @@ std::vector<int32_t> Paragraph::IncludedDictionaryWordIds() const {
         // A word id that is not a 32-bit decimal number links nothing.
         int32_t id = 0;
         const auto [last, error] = std::from_chars(text.data() + begin, text.data() + end, id);
-        if (error == std::errc() && last == text.data() + end &&
-            std::find(ids.begin(), ids.end(), id) == ids.end()) {
+        if (error == std::errc() && last == text.data() + end && std::find(ids.begin(), ids.end(), id) == ids.end()) {
             ids.push_back(id);
         }
         position = end + 1;
@@ -154,15 +160,17 @@ std::vector<int32_t> Paragraph::IncludedDictionaryWordIds() const {
 namespace engine::serial {
 
 void Formatter<std::vector<ostrel::Paragraph>>::Serialize(
-    Writer& writer, const std::vector<ostrel::Paragraph>& paragraphs, const Options& options) {
+    Writer& writer, const std::vector<ostrel::Paragraph>& paragraphs, const Options& options)
+{
     writer.WriteArrayHeader(static_cast<uint32_t>(paragraphs.size()));
     for (const ostrel::Paragraph& paragraph : paragraphs) {
         Formatter<ostrel::Paragraph>::Serialize(writer, paragraph, options);
     }
 }
 
-std::vector<ostrel::Paragraph>
-Formatter<std::vector<ostrel::Paragraph>>::Deserialize(Reader& reader, const Options& options) {
+std::vector<ostrel::Paragraph> Formatter<std::vector<ostrel::Paragraph>>::Deserialize(
+    Reader& reader, const Options& options)
+{
     if (reader.TryReadNil()) {
         return {};
     }

@@ -67,43 +67,31 @@ public:
     // Ids of the "<link=id>" tags of the log message, in order of first appearance.
     std::vector<int32_t> IncludedDictionaryWordIds() const;
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("id", &Paragraph::Id),
-                          Field("message", &Paragraph::Message),
-                          Field("log_message", &Paragraph::LogMessage),
-                          Field("speaker", &Paragraph::Speaker),
-                          Field("character_center", &Paragraph::CharacterCenter),
-                          Field("character_left", &Paragraph::CharacterLeft),
-                          Field("character_right", &Paragraph::CharacterRight),
-                          Field("background", &Paragraph::Background),
-                          Field("fade_type", &Paragraph::FadeType),
-                          Field("bgm", &Paragraph::Bgm),
-                          Field("se", &Paragraph::Se),
-                          Field("place", &Paragraph::Place),
-                          Field("effect1", &Paragraph::Effect1),
-                          Field("effect1_value", &Paragraph::Effect1Value),
-                          Field("effect2", &Paragraph::Effect2),
-                          Field("effect2_value", &Paragraph::Effect2Value),
-                          Field("effect3", &Paragraph::Effect3),
-                          Field("effect3_value", &Paragraph::Effect3Value),
-                          Field("effect4", &Paragraph::Effect4),
-                          Field("effect4_value", &Paragraph::Effect4Value),
-                          Field("effect5", &Paragraph::Effect5),
-                          Field("effect5_value", &Paragraph::Effect5Value),
-                          Field("talk_selection_group_id", &Paragraph::TalkSelectionGroupId),
-                          Field("condition_talk_selection_num",
-                                &Paragraph::ConditionTalkSelectionNum),
-                          Field("after_tap_effect", &Paragraph::AfterTapEffect),
-                          Field("after_tap_effect_value", &Paragraph::AfterTapEffectValue),
-                          Field("valid_dictionary_words", &Paragraph::ValidDictionaryWords)};
+        return std::tuple {Field("id", &Paragraph::Id), Field("message", &Paragraph::Message),
+            Field("log_message", &Paragraph::LogMessage), Field("speaker", &Paragraph::Speaker),
+            Field("character_center", &Paragraph::CharacterCenter), Field("character_left", &Paragraph::CharacterLeft),
+            Field("character_right", &Paragraph::CharacterRight), Field("background", &Paragraph::Background),
+            Field("fade_type", &Paragraph::FadeType), Field("bgm", &Paragraph::Bgm), Field("se", &Paragraph::Se),
+            Field("place", &Paragraph::Place), Field("effect1", &Paragraph::Effect1),
+            Field("effect1_value", &Paragraph::Effect1Value), Field("effect2", &Paragraph::Effect2),
+            Field("effect2_value", &Paragraph::Effect2Value), Field("effect3", &Paragraph::Effect3),
+            Field("effect3_value", &Paragraph::Effect3Value), Field("effect4", &Paragraph::Effect4),
+            Field("effect4_value", &Paragraph::Effect4Value), Field("effect5", &Paragraph::Effect5),
+            Field("effect5_value", &Paragraph::Effect5Value),
+            Field("talk_selection_group_id", &Paragraph::TalkSelectionGroupId),
+            Field("condition_talk_selection_num", &Paragraph::ConditionTalkSelectionNum),
+            Field("after_tap_effect", &Paragraph::AfterTapEffect),
+            Field("after_tap_effect_value", &Paragraph::AfterTapEffectValue),
+            Field("valid_dictionary_words", &Paragraph::ValidDictionaryWords)};
     }
 
 private:
     void LoadCharacterAssetSettings(const MemoryDatabase& database);
     void RequireEffectAsset(IAssetRequestHandler& handler, const MemoryDatabase& database,
-                            const std::optional<std::string>& effect,
-                            const std::optional<std::string>& value);
+        const std::optional<std::string>& effect, const std::optional<std::string>& value);
 };
 
 } // namespace ostrel
@@ -112,10 +100,8 @@ namespace engine::serial {
 
 // A scenario's paragraph list: nil reads as no paragraphs and a nil paragraph as an empty one,
 // so the story player never meets a missing paragraph.
-template <>
-struct Formatter<std::vector<ostrel::Paragraph>> {
-    static void Serialize(Writer& writer, const std::vector<ostrel::Paragraph>& paragraphs,
-                          const Options& options);
+template <> struct Formatter<std::vector<ostrel::Paragraph>> {
+    static void Serialize(Writer& writer, const std::vector<ostrel::Paragraph>& paragraphs, const Options& options);
     static std::vector<ostrel::Paragraph> Deserialize(Reader& reader, const Options& options);
 };
 

@@ -8,7 +8,8 @@
 
 namespace ostrel {
 
-SpreadSheet SpreadSheetReader::Parse(std::string_view text, char delimiter) {
+SpreadSheet SpreadSheetReader::Parse(std::string_view text, char delimiter)
+{
     SpreadSheet sheet;
     SpreadSheetRow row;
     std::string cell;
@@ -34,8 +35,7 @@ SpreadSheet SpreadSheetReader::Parse(std::string_view text, char delimiter) {
             ++i;
             while (true) {
                 if (i >= text.size()) {
-                    throw ScenarioImportError("line " + std::to_string(openedAt) +
-                                              ": quoted cell is not closed");
+                    throw ScenarioImportError("line " + std::to_string(openedAt) + ": quoted cell is not closed");
                 }
                 if (text[i] == '"') {
                     if (i + 1 < text.size() && text[i + 1] == '"') {
@@ -52,11 +52,10 @@ SpreadSheet SpreadSheetReader::Parse(std::string_view text, char delimiter) {
                 cell.push_back(text[i++]);
             }
             rowStarted = true;
-            const bool atCellEnd = i >= text.size() || text[i] == delimiter || text[i] == '\n' ||
-                                   (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+            const bool atCellEnd = i >= text.size() || text[i] == delimiter || text[i] == '\n'
+                || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
             if (!atCellEnd) {
-                throw ScenarioImportError("line " + std::to_string(line) +
-                                          ": text after the closing quote of a cell");
+                throw ScenarioImportError("line " + std::to_string(line) + ": text after the closing quote of a cell");
             }
             continue;
         }
@@ -80,7 +79,8 @@ SpreadSheet SpreadSheetReader::Parse(std::string_view text, char delimiter) {
     return sheet;
 }
 
-SpreadSheet SpreadSheetReader::ReadFile(const std::filesystem::path& path) {
+SpreadSheet SpreadSheetReader::ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw ScenarioImportError(path.string() + ": cannot open the sheet");

@@ -2,8 +2,8 @@
 
 #include "engine/assets/AssetLoadException.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/serial/Serializer.h"
 #include "engine/serial/SerializationError.h"
+#include "engine/serial/Serializer.h"
 #include "engine/serial/Utf16.h"
 #include "engine/serial/Utf8.h"
 #include "masterdata/scenario/IAssetMap.h"
@@ -27,12 +27,19 @@ constexpr std::string_view LogClose = "</color></link></ruby>";
 constexpr std::string_view RubyOpen = "<ruby=";
 constexpr std::string_view RubyClose = "</ruby>";
 
-bool IsEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
+bool IsEmpty(const std::optional<std::string>& text)
+{
+    return !text || text->empty();
+}
 
-bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsNumberSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // A decimal 32-bit integer with optional surrounding white space and a leading sign.
-std::optional<int32_t> ParseInt32(std::string_view text) {
+std::optional<int32_t> ParseInt32(std::string_view text)
+{
     while (!text.empty() && IsNumberSpace(text.front())) {
         text.remove_prefix(1);
     }
@@ -55,14 +62,15 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
 
 using ParagraphSetter = std::function<void(Paragraph&, const std::string&)>;
 
-void SetProperty(std::optional<std::string> Paragraph::*field, Paragraph& paragraph,
-                 const std::string& text) {
+void SetProperty(std::optional<std::string> Paragraph::*field, Paragraph& paragraph, const std::string& text)
+{
     if (!text.empty()) {
         paragraph.*field = text;
     }
 }
 
-void SetProperty(int32_t Paragraph::*field, Paragraph& paragraph, const std::string& text) {
+void SetProperty(int32_t Paragraph::*field, Paragraph& paragraph, const std::string& text)
+{
     if (text.empty()) {
         return;
     }
@@ -74,22 +82,22 @@ void SetProperty(int32_t Paragraph::*field, Paragraph& paragraph, const std::str
 }
 
 // Paragraph key to the field it sets, from the same declarations the scenario file uses.
-std::map<std::string_view, ParagraphSetter> GetParagraphPropertyInfo() {
+std::map<std::string_view, ParagraphSetter> GetParagraphPropertyInfo()
+{
     std::map<std::string_view, ParagraphSetter> setters;
     std::apply(
         [&](const auto&... field) {
-            ((setters[field.name] =
-                  [member = field.member](Paragraph& paragraph, const std::string& text) {
-                      SetProperty(member, paragraph, text);
-                  }),
-             ...);
+            ((setters[field.name] = [member = field.member](Paragraph& paragraph,
+                                        const std::string& text) { SetProperty(member, paragraph, text); }),
+                ...);
         },
         Paragraph::SerialFields());
     return setters;
 }
 
 // Deletes every match of a pattern; `match` gives the end of a match starting at a position.
-template <class Match> std::string RemoveMatches(std::string_view text, Match match) {
+template <class Match> std::string RemoveMatches(std::string_view text, Match match)
+{
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -103,10 +111,14 @@ template <class Match> std::string RemoveMatches(std::string_view text, Match ma
     return out;
 }
 
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+bool IsLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
 
 // "<ruby=.+?>": the reading runs to the first '>' after at least one character, within a line.
-std::optional<size_t> MatchRubyOpen(std::string_view text, size_t at) {
+std::optional<size_t> MatchRubyOpen(std::string_view text, size_t at)
+{
     if (text.substr(at, RubyOpen.size()) != RubyOpen) {
         return std::nullopt;
     }
@@ -123,7 +135,8 @@ std::optional<size_t> MatchRubyOpen(std::string_view text, size_t at) {
 }
 
 // "<ruby=.+?><link=[0-9]+?><color=#fff958>": a ruby opening followed by a link opening.
-std::optional<size_t> MatchLogOpen(std::string_view text, size_t at) {
+std::optional<size_t> MatchLogOpen(std::string_view text, size_t at)
+{
     if (text.substr(at, RubyOpen.size()) != RubyOpen) {
         return std::nullopt;
     }
@@ -148,7 +161,8 @@ std::optional<size_t> MatchLogOpen(std::string_view text, size_t at) {
     return std::nullopt;
 }
 
-std::optional<size_t> MatchLiteral(std::string_view text, size_t at, std::string_view literal) {
+std::optional<size_t> MatchLiteral(std::string_view text, size_t at, std::string_view literal)
+{
     if (text.substr(at, literal.size()) == literal) {
         return at + literal.size();
     }
@@ -156,20 +170,17 @@ std::optional<size_t> MatchLiteral(std::string_view text, size_t at, std::string
 }
 
 // Removes the tags this tagging writes, so that tagging again starts from the plain text.
-std::string RemoveOldTags(std::string_view message) {
+std::string RemoveOldTags(std::string_view message)
+{
     std::string text = RemoveMatches(message, MatchLogOpen);
-    text = RemoveMatches(text, [](std::string_view t, size_t at) {
-        return MatchLiteral(t, at, LogClose);
-    });
+    text = RemoveMatches(text, [](std::string_view t, size_t at) { return MatchLiteral(t, at, LogClose); });
     text = RemoveMatches(text, MatchRubyOpen);
-    return RemoveMatches(text, [](std::string_view t, size_t at) {
-        return MatchLiteral(t, at, RubyClose);
-    });
+    return RemoveMatches(text, [](std::string_view t, size_t at) { return MatchLiteral(t, at, RubyClose); });
 }
 
 // Wraps every occurrence of `value` that is not already inside a ruby; searches ordinally.
-void TagWord(std::string& text, std::string_view value, std::string_view open,
-             std::string_view close) {
+void TagWord(std::string& text, std::string_view value, std::string_view open, std::string_view close)
+{
     size_t position = 0;
     while (true) {
         const size_t occurrence = text.find(value, position);
@@ -189,7 +200,8 @@ void TagWord(std::string& text, std::string_view value, std::string_view open,
     }
 }
 
-std::vector<std::string_view> SplitAtComma(std::string_view text) {
+std::vector<std::string_view> SplitAtComma(std::string_view text)
+{
     std::vector<std::string_view> items;
     size_t start = 0;
     while (true) {
@@ -205,15 +217,18 @@ std::vector<std::string_view> SplitAtComma(std::string_view text) {
 
 } // namespace
 
-std::string Story::ScenarioAddress(int32_t storyId) {
+std::string Story::ScenarioAddress(int32_t storyId)
+{
     return "Master/Scenario/" + std::to_string(storyId);
 }
 
-void Story::RequireTextAsset(IAssetRequestHandler& handler, int32_t storyId) {
+void Story::RequireTextAsset(IAssetRequestHandler& handler, int32_t storyId)
+{
     handler.RequireAsset<engine::TextAsset>(ScenarioAddress(storyId));
 }
 
-Story Story::Load(const IAssetMap& assets, int32_t storyId) {
+Story Story::Load(const IAssetMap& assets, int32_t storyId)
+{
     const std::string address = ScenarioAddress(storyId);
     const std::shared_ptr<const engine::TextAsset> asset = assets.GetAsset<engine::TextAsset>(address);
     if (!asset) {
@@ -222,25 +237,28 @@ Story Story::Load(const IAssetMap& assets, int32_t storyId) {
     return Decode(asset->Bytes());
 }
 
-Story Story::Decode(std::span<const uint8_t> bytes) {
+Story Story::Decode(std::span<const uint8_t> bytes)
+{
     if (!bytes.empty() && bytes[0] == 0xC0) {
         throw engine::serial::SerializationError("scenario file holds nil, not a story", 0);
     }
     engine::serial::Reader reader(bytes);
-    Story story = engine::serial::Serializer::Deserialize<Story>(
-        reader, engine::serial::Serializer::DefaultOptions());
+    Story story = engine::serial::Serializer::Deserialize<Story>(reader, engine::serial::Serializer::DefaultOptions());
     if (!reader.End()) {
         // One document per file: anything after it means the file is not what it claims.
         throw engine::serial::SerializationError(
-            "scenario file has " + std::to_string(reader.Remaining()) + " bytes after the story",
-            reader.Offset());
+            "scenario file has " + std::to_string(reader.Remaining()) + " bytes after the story", reader.Offset());
     }
     return story;
 }
 
-std::vector<uint8_t> Story::Encode() const { return engine::serial::Serializer::Serialize(*this); }
+std::vector<uint8_t> Story::Encode() const
+{
+    return engine::serial::Serializer::Serialize(*this);
+}
 
-Story Story::ParseSpreadSheet(const SpreadSheet& sheet) {
+Story Story::ParseSpreadSheet(const SpreadSheet& sheet)
+{
     const std::map<std::string_view, ParagraphSetter> properties = GetParagraphPropertyInfo();
     if (sheet.size() < 2) {
         throw ScenarioImportError("the sheet has no paragraph row");
@@ -269,8 +287,8 @@ Story Story::ParseSpreadSheet(const SpreadSheet& sheet) {
             try {
                 setter(paragraph, *row[column->second]);
             } catch (const ScenarioImportError& error) {
-                throw ScenarioImportError("row " + std::to_string(rowIndex + 1) + ", column \"" +
-                                          std::string(key) + "\": " + error.what());
+                throw ScenarioImportError(
+                    "row " + std::to_string(rowIndex + 1) + ", column \"" + std::string(key) + "\": " + error.what());
             }
         }
         paragraphs.push_back(std::move(paragraph));
@@ -287,7 +305,8 @@ Story Story::ParseSpreadSheet(const SpreadSheet& sheet) {
     return story;
 }
 
-void Story::BuildParagraphs(std::vector<Paragraph>& paragraphs) {
+void Story::BuildParagraphs(std::vector<Paragraph>& paragraphs)
+{
     std::string left(NullText), center(NullText), right(NullText);
     for (Paragraph& paragraph : paragraphs) {
         if (IsEmpty(paragraph.CharacterLeft)) {
@@ -315,15 +334,15 @@ void Story::BuildParagraphs(std::vector<Paragraph>& paragraphs) {
     }
 }
 
-void Story::ApplyDictionaryWordList(const std::vector<const MasterDictionaryWord*>& given) {
+void Story::ApplyDictionaryWordList(const std::vector<const MasterDictionaryWord*>& given)
+{
     // Longest first, by UTF-16 length as the authoring side counts; ties keep the given order.
     std::vector<std::pair<size_t, const MasterDictionaryWord*>> byLength;
     byLength.reserve(given.size());
     for (const MasterDictionaryWord* word : given) {
         byLength.emplace_back(word->Value() ? engine::serial::Utf16Length(*word->Value()) : 0, word);
     }
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(byLength.begin(), byLength.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<const MasterDictionaryWord*> words;
     words.reserve(byLength.size());
     for (const auto& entry : byLength) {
@@ -354,8 +373,8 @@ void Story::ApplyDictionaryWordList(const std::vector<const MasterDictionaryWord
             if (IsEmpty(word->Description())) {
                 TagWord(log, value, rubyOpen, RubyClose);
             } else {
-                const std::string logOpen = rubyOpen + "<link=" + std::to_string(word->Id()) +
-                                            std::string(HighlightOpen);
+                const std::string logOpen
+                    = rubyOpen + "<link=" + std::to_string(word->Id()) + std::string(HighlightOpen);
                 TagWord(log, value, logOpen, LogClose);
             }
         }

@@ -26,8 +26,8 @@ public:
     // Marks an empty position, no background or no music in a staging column.
     static constexpr std::string_view NullText = "null";
     // The columns that carry over from the previous paragraph when empty.
-    static constexpr std::array<std::string_view, 5> NoBlankColumns = {
-        "background", "character_center", "character_left", "character_right", "bgm"};
+    static constexpr std::array<std::string_view, 5> NoBlankColumns
+        = {"background", "character_center", "character_left", "character_right", "bgm"};
 
     int32_t Id = 0;
     std::vector<Paragraph> Paragraphs;
@@ -50,7 +50,8 @@ public:
 
     // Marks the glossary words in every message with ruby tags, and in the log message with
     // ruby and a link to the word's entry. Applying it again with the same words changes nothing.
-    template <class Words> void ApplyDictionaryWord(const Words& words) {
+    template <class Words> void ApplyDictionaryWord(const Words& words)
+    {
         std::vector<const MasterDictionaryWord*> list;
         for (const auto& word : words) {
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(word)>, MasterDictionaryWord>) {
@@ -62,9 +63,10 @@ public:
         ApplyDictionaryWordList(list);
     }
 
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("id", &Story::Id), Field("paragraphs", &Story::Paragraphs)};
+        return std::tuple {Field("id", &Story::Id), Field("paragraphs", &Story::Paragraphs)};
     }
 
 private:

@@ -11,21 +11,26 @@ namespace ostrel {
 namespace {
 
 constexpr std::string_view CommentMark = "\xEF\xBC\xA0"; // ＠
-constexpr std::string_view SpeechOpen = "\xE3\x80\x8C";  // 「
+constexpr std::string_view SpeechOpen = "\xE3\x80\x8C"; // 「
 constexpr std::string_view SpeechClose = "\xE3\x80\x8D"; // 」
 
-size_t BomLength(TextEncoding encoding) {
+size_t BomLength(TextEncoding encoding)
+{
     switch (encoding) {
-    case TextEncoding::Utf8: return 3;
+    case TextEncoding::Utf8:
+        return 3;
     case TextEncoding::Utf16LittleEndian:
-    case TextEncoding::Utf16BigEndian: return 2;
+    case TextEncoding::Utf16BigEndian:
+        return 2;
     case TextEncoding::Utf32LittleEndian:
-    case TextEncoding::Utf32BigEndian: return 4;
+    case TextEncoding::Utf32BigEndian:
+        return 4;
     }
     return 0;
 }
 
-std::string SanitizeUtf8(std::string_view text) {
+std::string SanitizeUtf8(std::string_view text)
+{
     if (engine::serial::IsValidUtf8(text)) {
         return std::string(text);
     }
@@ -37,7 +42,8 @@ std::string SanitizeUtf8(std::string_view text) {
     return out;
 }
 
-std::string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian) {
+std::string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian)
+{
     if (!bigEndian) {
         return engine::serial::DecodeUtf16Le(bytes);
     }
@@ -48,13 +54,13 @@ std::string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian) {
     return engine::serial::DecodeUtf16Le(swapped);
 }
 
-std::string DecodeUtf32(std::span<const uint8_t> bytes, bool bigEndian) {
+std::string DecodeUtf32(std::span<const uint8_t> bytes, bool bigEndian)
+{
     std::string out;
     size_t i = 0;
     for (; i + 3 < bytes.size(); i += 4) {
         const uint32_t b0 = bytes[i], b1 = bytes[i + 1], b2 = bytes[i + 2], b3 = bytes[i + 3];
-        const uint32_t value = bigEndian ? (b0 << 24 | b1 << 16 | b2 << 8 | b3)
-                                         : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
+        const uint32_t value = bigEndian ? (b0 << 24 | b1 << 16 | b2 << 8 | b3) : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
         engine::serial::AppendUtf8(out, static_cast<char32_t>(value));
     }
     if (i < bytes.size()) {
@@ -63,13 +69,15 @@ std::string DecodeUtf32(std::span<const uint8_t> bytes, bool bigEndian) {
     return out;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
     return text.substr(0, prefix.size()) == prefix;
 }
 
 } // namespace
 
-std::optional<TextEncoding> WordLoadScene::DetectEncodingFromBOM(std::span<const uint8_t> bytes) {
+std::optional<TextEncoding> WordLoadScene::DetectEncodingFromBOM(std::span<const uint8_t> bytes)
+{
     if (bytes.size() < 2) {
         return std::nullopt;
     }
@@ -85,47 +93,50 @@ std::optional<TextEncoding> WordLoadScene::DetectEncodingFromBOM(std::span<const
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         return TextEncoding::Utf8;
     }
-    if (bytes.size() >= 4 && bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0xFE &&
-        bytes[3] == 0xFF) {
+    if (bytes.size() >= 4 && bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0xFE && bytes[3] == 0xFF) {
         return TextEncoding::Utf32BigEndian;
     }
     return std::nullopt;
 }
 
-std::string WordLoadScene::DecodeText(std::span<const uint8_t> bytes) {
+std::string WordLoadScene::DecodeText(std::span<const uint8_t> bytes)
+{
     const std::optional<TextEncoding> encoding = DetectEncodingFromBOM(bytes);
     if (!encoding) {
-        return SanitizeUtf8(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     const std::span<const uint8_t> body = bytes.subspan(BomLength(*encoding));
     switch (*encoding) {
     case TextEncoding::Utf8:
-        return SanitizeUtf8(
-            std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
-    case TextEncoding::Utf16LittleEndian: return DecodeUtf16(body, false);
-    case TextEncoding::Utf16BigEndian: return DecodeUtf16(body, true);
-    case TextEncoding::Utf32LittleEndian: return DecodeUtf32(body, false);
-    case TextEncoding::Utf32BigEndian: return DecodeUtf32(body, true);
+        return SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    case TextEncoding::Utf16LittleEndian:
+        return DecodeUtf16(body, false);
+    case TextEncoding::Utf16BigEndian:
+        return DecodeUtf16(body, true);
+    case TextEncoding::Utf32LittleEndian:
+        return DecodeUtf32(body, false);
+    case TextEncoding::Utf32BigEndian:
+        return DecodeUtf32(body, true);
     }
     return {};
 }
 
-WordLoadScene::LoadResult WordLoadScene::LoadDocxFile(const std::filesystem::path& path) {
+WordLoadScene::LoadResult WordLoadScene::LoadDocxFile(const std::filesystem::path& path)
+{
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return {{}, "ファイルが存在しません：" + path.string()};
     }
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         return {{}, "cannot read " + path.string()};
     }
     return SplitParagraphs(DecodeText(bytes));
 }
 
-WordLoadScene::LoadResult WordLoadScene::SplitParagraphs(std::string_view text) {
+WordLoadScene::LoadResult WordLoadScene::SplitParagraphs(std::string_view text)
+{
     LoadResult result;
     bool open = false;
     size_t openedAtLine = 0;
@@ -143,10 +154,7 @@ WordLoadScene::LoadResult WordLoadScene::SplitParagraphs(std::string_view text) 
         const std::string_view line = text.substr(position, end - position);
         position = end;
         if (position < text.size()) {
-            position += (text[position] == '\r' && position + 1 < text.size() &&
-                         text[position + 1] == '\n')
-                            ? 2
-                            : 1;
+            position += (text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n') ? 2 : 1;
         }
         ++lineNumber;
 
@@ -177,8 +185,8 @@ WordLoadScene::LoadResult WordLoadScene::SplitParagraphs(std::string_view text) 
         }
     }
     if (open) {
-        result.Error = "speech opened at line " + std::to_string(openedAtLine) +
-                       " is not closed with 」 before the end of the script";
+        result.Error = "speech opened at line " + std::to_string(openedAtLine)
+            + " is not closed with 」 before the end of the script";
     }
     return result;
 }

@@ -18,13 +18,13 @@ enum class TextEncoding { Utf8, Utf16LittleEndian, Utf16BigEndian, Utf32LittleEn
 class WordLoadScene {
 public:
     struct Paragraph {
-        std::string Text;                 // lines joined by a line feed
+        std::string Text; // lines joined by a line feed
         std::optional<std::string> Label; // the speaker; none for narration
     };
 
     struct LoadResult {
-        std::vector<Paragraph> Paragraphs;  // everything read up to the fault, if any
-        std::optional<std::string> Error;   // why the script could not be read whole
+        std::vector<Paragraph> Paragraphs; // everything read up to the fault, if any
+        std::optional<std::string> Error; // why the script could not be read whole
     };
 
     static LoadResult LoadDocxFile(const std::filesystem::path& path);

@@ -22,8 +22,7 @@ struct AnimWorld {
             Frame();
     }
     // Runs frames until the predicate holds, at most limit; returns the frames run.
-    template <class Predicate>
-    int FramesUntil(Predicate done, int limit = 10000)
+    template <class Predicate> int FramesUntil(Predicate done, int limit = 10000)
     {
         int frames = 0;
         while (!done() && frames < limit) {
@@ -47,7 +46,8 @@ public:
     void OnAnimationEvent(const AnimationEvent& event) override
     {
         FrameLoop& loop = FrameLoop::Current();
-        entries.push_back({event.functionName, event.stringParameter, loop.GetTime().FrameCount(), loop.CurrentPhase()});
+        entries.push_back(
+            {event.functionName, event.stringParameter, loop.GetTime().FrameCount(), loop.CurrentPhase()});
     }
     int Count(const std::string& function) const
     {

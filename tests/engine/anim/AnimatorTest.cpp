@@ -160,7 +160,7 @@ struct SpeedCase {
     int framesToEnd; // a one-second clip; 200 for never
 };
 
-class AnimatorSpeed : public ::testing::TestWithParam<SpeedCase> {};
+class AnimatorSpeed : public ::testing::TestWithParam<SpeedCase> { };
 
 TEST_P(AnimatorSpeed, ScalesPlayback)
 {
@@ -177,8 +177,8 @@ TEST_P(AnimatorSpeed, ScalesPlayback)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, AnimatorSpeed,
-    ::testing::Values(SpeedCase{1.0f, 1.0f, 60}, SpeedCase{6.0f, 1.0f, 10}, SpeedCase{0.5f, 1.0f, 120},
-        SpeedCase{2.0f, 3.0f, 10}, SpeedCase{-1.0f, 1.0f, 200}));
+    ::testing::Values(SpeedCase {1.0f, 1.0f, 60}, SpeedCase {6.0f, 1.0f, 10}, SpeedCase {0.5f, 1.0f, 120},
+        SpeedCase {2.0f, 3.0f, 10}, SpeedCase {-1.0f, 1.0f, 200}));
 
 struct DisableCase {
     const char* name;
@@ -186,7 +186,7 @@ struct DisableCase {
     bool byNode; // deactivating the node rather than disabling the component
 };
 
-class AnimatorDisable : public ::testing::TestWithParam<DisableCase> {};
+class AnimatorDisable : public ::testing::TestWithParam<DisableCase> { };
 
 TEST_P(AnimatorDisable, KeepsOrResetsItsState)
 {
@@ -225,8 +225,9 @@ TEST_P(AnimatorDisable, KeepsOrResetsItsState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Disabling, AnimatorDisable,
-    ::testing::Values(DisableCase{"KeepsStateWhenDisabled", true, false}, DisableCase{"KeepsStateWhenInactive", true, true},
-        DisableCase{"ResetsWhenDisabled", false, false}, DisableCase{"ResetsWhenInactive", false, true}),
+    ::testing::Values(DisableCase {"KeepsStateWhenDisabled", true, false},
+        DisableCase {"KeepsStateWhenInactive", true, true}, DisableCase {"ResetsWhenDisabled", false, false},
+        DisableCase {"ResetsWhenInactive", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Animator, ReEnablingWithoutKeepStateDropsWhatWasSetMeanwhile)
@@ -267,7 +268,8 @@ TEST(Animator, CurvesDriveEveryPropertyByPath)
     clip->SetCurve("Panel/Icon", AnimatedProperty::ColorA, AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 0.5f));
     clip->SetCurve("Panel/Icon", AnimatedProperty::PositionY, AnimationCurve::Linear(0.0f, -100.0f, 1.0f, 100.0f));
     clip->SetCurve("", AnimatedProperty::ScaleX, AnimationCurve::Linear(0.0f, 2.0f, 1.0f, 1.0f));
-    clip->SetCurve("Badge", AnimatedProperty::Active, AnimationCurve({{0.0f, 0.0f}, {0.5f, 1.0f}}, AnimationCurve::Interpolation::Constant));
+    clip->SetCurve("Badge", AnimatedProperty::Active,
+        AnimationCurve({{0.0f, 0.0f}, {0.5f, 1.0f}}, AnimationCurve::Interpolation::Constant));
     // Targets that are missing are skipped.
     clip->SetCurve("Nowhere", AnimatedProperty::Alpha, AnimationCurve::Constant(0.0f));
     clip->SetCurve("Badge", AnimatedProperty::ColorG, AnimationCurve::Constant(0.0f));
@@ -394,7 +396,7 @@ struct MisuseCase {
     enum Kind { InvalidArgument, OutOfRange, LogicError } kind;
 };
 
-class AnimatorMisuse : public ::testing::TestWithParam<MisuseCase> {};
+class AnimatorMisuse : public ::testing::TestWithParam<MisuseCase> { };
 
 TEST_P(AnimatorMisuse, Throws)
 {
@@ -418,7 +420,8 @@ TEST_P(AnimatorMisuse, Throws)
     }
 }
 
-std::shared_ptr<AnimatorController> WithTransition(std::vector<AnimatorCondition> conditions, std::optional<float> exitTime, const char* to = "B")
+std::shared_ptr<AnimatorController> WithTransition(
+    std::vector<AnimatorCondition> conditions, std::optional<float> exitTime, const char* to = "B")
 {
     auto controller = std::make_shared<AnimatorController>("Broken");
     controller->AddBool("Flag");
@@ -429,19 +432,29 @@ std::shared_ptr<AnimatorController> WithTransition(std::vector<AnimatorCondition
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimatorMisuse,
-    ::testing::Values(
-        MisuseCase{"UnknownState", [](Animator& a, AnimatorController&) { a.Play("Missing"); }, MisuseCase::InvalidArgument},
-        MisuseCase{"UnknownLayer", [](Animator& a, AnimatorController&) { a.Play("Idle", 3); }, MisuseCase::OutOfRange},
-        MisuseCase{"UnknownParameter", [](Animator& a, AnimatorController&) { a.SetBool("Other", true); }, MisuseCase::InvalidArgument},
-        MisuseCase{"NoController", [](Animator& a, AnimatorController&) { a.SetController(nullptr); a.Play("Idle"); }, MisuseCase::LogicError},
-        MisuseCase{"ControllerChangedInUse", [](Animator&, AnimatorController& c) { c.AddState("Late"); }, MisuseCase::LogicError},
-        MisuseCase{"TransitionToUnknownState",
+    ::testing::Values(MisuseCase {"UnknownState", [](Animator& a, AnimatorController&) { a.Play("Missing"); },
+                          MisuseCase::InvalidArgument},
+        MisuseCase {
+            "UnknownLayer", [](Animator& a, AnimatorController&) { a.Play("Idle", 3); }, MisuseCase::OutOfRange},
+        MisuseCase {"UnknownParameter", [](Animator& a, AnimatorController&) { a.SetBool("Other", true); },
+            MisuseCase::InvalidArgument},
+        MisuseCase {"NoController",
+            [](Animator& a, AnimatorController&) {
+                a.SetController(nullptr);
+                a.Play("Idle");
+            },
+            MisuseCase::LogicError},
+        MisuseCase {"ControllerChangedInUse", [](Animator&, AnimatorController& c) { c.AddState("Late"); },
+            MisuseCase::LogicError},
+        MisuseCase {"TransitionToUnknownState",
             [](Animator& a, AnimatorController&) { a.SetController(WithTransition({}, 1.0f, "C")); },
             MisuseCase::InvalidArgument},
-        MisuseCase{"TransitionOnUnknownParameter",
-            [](Animator& a, AnimatorController&) { a.SetController(WithTransition({{"Nope", true}}, std::nullopt)); },
+        MisuseCase {"TransitionOnUnknownParameter",
+            [](Animator& a, AnimatorController&) {
+                a.SetController(WithTransition({{"Nope", true}}, std::nullopt));
+            },
             MisuseCase::InvalidArgument},
-        MisuseCase{"TransitionWithoutTrigger",
+        MisuseCase {"TransitionWithoutTrigger",
             [](Animator& a, AnimatorController&) { a.SetController(WithTransition({}, std::nullopt)); },
             MisuseCase::InvalidArgument}),
     [](const auto& info) { return std::string(info.param.name); });

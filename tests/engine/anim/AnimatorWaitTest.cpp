@@ -37,7 +37,7 @@ Task<void> PlayAndPoll(Animator& animator, std::string state, int& checks)
 // is under way.
 class EndNotifier final : public Component, public AnimationEventReceiver {
 public:
-    explicit EndNotifier(Animator& animator) : _animator(animator) {}
+    explicit EndNotifier(Animator& animator) : _animator(animator) { }
 
     void OnAnimationEvent(const AnimationEvent& event) override
     {

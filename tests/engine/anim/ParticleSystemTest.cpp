@@ -48,7 +48,7 @@ struct StopCase {
     bool aliveRightAfter;
 };
 
-class ParticleStop : public ::testing::TestWithParam<StopCase> {};
+class ParticleStop : public ::testing::TestWithParam<StopCase> { };
 
 TEST_P(ParticleStop, EndsALoopingEffect)
 {
@@ -67,8 +67,8 @@ TEST_P(ParticleStop, EndsALoopingEffect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Behaviors, ParticleStop,
-    ::testing::Values(StopCase{"ParticlesLiveOn", ParticleStopBehavior::StopEmitting, true},
-        StopCase{"Cleared", ParticleStopBehavior::StopEmittingAndClear, false}),
+    ::testing::Values(StopCase {"ParticlesLiveOn", ParticleStopBehavior::StopEmitting, true},
+        StopCase {"Cleared", ParticleStopBehavior::StopEmittingAndClear, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParticleSystem, ChildrenFollowPlayStopAndAliveUnlessExcluded)

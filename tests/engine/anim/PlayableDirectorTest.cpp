@@ -60,7 +60,7 @@ TEST(PlayableDirector, PauseSignalsStopPlaybackAtTheirTimeAndResumeGoesOnToTheNe
     int frames = world.FramesUntil([&] { return sequence.director.State() == DirectorState::Paused; });
     EXPECT_EQ(frames, 60);
     EXPECT_EQ(sequence.director.Time(), 1.0);
-    EXPECT_EQ(sequence.reactor.signals, (Log{"Pause"}));
+    EXPECT_EQ(sequence.reactor.signals, (Log {"Pause"}));
     world.Frames(30);
     EXPECT_EQ(sequence.director.Time(), 1.0);
 
@@ -68,14 +68,14 @@ TEST(PlayableDirector, PauseSignalsStopPlaybackAtTheirTimeAndResumeGoesOnToTheNe
     frames = world.FramesUntil([&] { return sequence.director.State() == DirectorState::Paused; });
     EXPECT_EQ(frames, 60);
     EXPECT_EQ(sequence.director.Time(), 2.0);
-    EXPECT_EQ(sequence.reactor.signals, (Log{"Pause", "Pause"}));
+    EXPECT_EQ(sequence.reactor.signals, (Log {"Pause", "Pause"}));
 
     sequence.director.Resume();
     world.Frames(120);
     EXPECT_EQ(sequence.director.State(), DirectorState::Playing); // holds at its end
     EXPECT_EQ(sequence.director.Time(), 3.0);
     EXPECT_EQ(sequence.reactor.signals.size(), 2u);
-    EXPECT_EQ(sequence.events, (Log{"played", "paused", "played", "paused", "played"}));
+    EXPECT_EQ(sequence.events, (Log {"played", "paused", "played", "paused", "played"}));
 }
 
 TEST(PlayableDirector, SignalsPassedInOneFrameFireInOrderWithoutControl)
@@ -90,8 +90,8 @@ TEST(PlayableDirector, SignalsPassedInOneFrameFireInOrderWithoutControl)
     sequence.reactor.action = [&](PlayableDirector& director) { times.push_back(director.Time()); };
     sequence.director.Play();
     world.Frame(0.6f);
-    EXPECT_EQ(sequence.reactor.signals, (Log{"a", "b", "c"}));
-    EXPECT_EQ(times, (std::vector<double>{0.0, 0.25, 0.5}));
+    EXPECT_EQ(sequence.reactor.signals, (Log {"a", "b", "c"}));
+    EXPECT_EQ(times, (std::vector<double> {0.0, 0.25, 0.5}));
     EXPECT_NEAR(sequence.director.Time(), 0.6, 1e-6);
 }
 
@@ -102,7 +102,7 @@ struct ControlCase {
     DirectorState state;
 };
 
-class DirectorControl : public ::testing::TestWithParam<ControlCase> {};
+class DirectorControl : public ::testing::TestWithParam<ControlCase> { };
 
 TEST_P(DirectorControl, EmitsOnlyOnChanges)
 {
@@ -115,16 +115,42 @@ TEST_P(DirectorControl, EmitsOnlyOnChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, DirectorControl,
-    ::testing::Values(
-        ControlCase{"PlayTwice", [](PlayableDirector& d) { d.Play(); d.Play(); }, {"played"}, DirectorState::Playing},
-        ControlCase{"PauseResume",
-            [](PlayableDirector& d) { d.Play(); d.Pause(); d.Pause(); d.Resume(); d.Resume(); },
+    ::testing::Values(ControlCase {"PlayTwice",
+                          [](PlayableDirector& d) {
+                              d.Play();
+                              d.Play();
+                          },
+                          {"played"}, DirectorState::Playing},
+        ControlCase {"PauseResume",
+            [](PlayableDirector& d) {
+                d.Play();
+                d.Pause();
+                d.Pause();
+                d.Resume();
+                d.Resume();
+            },
             {"played", "paused", "played"}, DirectorState::Playing},
-        ControlCase{"PlayResumesAPause", [](PlayableDirector& d) { d.Play(); d.Pause(); d.Play(); },
+        ControlCase {"PlayResumesAPause",
+            [](PlayableDirector& d) {
+                d.Play();
+                d.Pause();
+                d.Play();
+            },
             {"played", "paused", "played"}, DirectorState::Playing},
-        ControlCase{"StoppedIgnoresPauseResumeStop", [](PlayableDirector& d) { d.Pause(); d.Resume(); d.Stop(); },
+        ControlCase {"StoppedIgnoresPauseResumeStop",
+            [](PlayableDirector& d) {
+                d.Pause();
+                d.Resume();
+                d.Stop();
+            },
             {}, DirectorState::Stopped},
-        ControlCase{"StopFromPaused", [](PlayableDirector& d) { d.Play(); d.Pause(); d.Stop(); d.Stop(); },
+        ControlCase {"StopFromPaused",
+            [](PlayableDirector& d) {
+                d.Play();
+                d.Pause();
+                d.Stop();
+                d.Stop();
+            },
             {"played", "paused", "stopped"}, DirectorState::Stopped}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -137,7 +163,7 @@ struct WrapCase {
     Log events;
 };
 
-class DirectorWrap : public ::testing::TestWithParam<WrapCase> {};
+class DirectorWrap : public ::testing::TestWithParam<WrapCase> { };
 
 TEST_P(DirectorWrap, DecidesWhatHappensAtTheEnd)
 {
@@ -158,9 +184,9 @@ TEST_P(DirectorWrap, DecidesWhatHappensAtTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(Modes, DirectorWrap,
     ::testing::Values(
-        WrapCase{"Hold", DirectorWrapMode::Hold, 1.0, DirectorState::Playing, {"start", "end"}, {"played"}},
-        WrapCase{"None", DirectorWrapMode::None, 0.0, DirectorState::Stopped, {"start", "end"}, {"played", "stopped"}},
-        WrapCase{"Loop", DirectorWrapMode::Loop, 0.5, DirectorState::Playing, {"start", "end", "start"}, {"played"}}),
+        WrapCase {"Hold", DirectorWrapMode::Hold, 1.0, DirectorState::Playing, {"start", "end"}, {"played"}},
+        WrapCase {"None", DirectorWrapMode::None, 0.0, DirectorState::Stopped, {"start", "end"}, {"played", "stopped"}},
+        WrapCase {"Loop", DirectorWrapMode::Loop, 0.5, DirectorState::Playing, {"start", "end", "start"}, {"played"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayableDirector, PlayOnAwakeStartsAtTheFirstActiveAdvanceUnlessControlledBefore)
@@ -217,7 +243,7 @@ struct TakeOverCase {
     Log bystander;
 };
 
-class DirectorTakeOver : public ::testing::TestWithParam<TakeOverCase> {};
+class DirectorTakeOver : public ::testing::TestWithParam<TakeOverCase> { };
 
 // A receiver that ends or reshapes the director at the first of two signals at one time:
 // the second is not delivered, and nothing reads what the receiver let go.
@@ -241,15 +267,15 @@ TEST_P(DirectorTakeOver, StopsDeliveringSafely)
     timeline.reset(); // the director holds the only reference
     director.Play();
     world.Frames(40);
-    EXPECT_EQ(reactor.signals, (Log{"first"}));
+    EXPECT_EQ(reactor.signals, (Log {"first"}));
     EXPECT_EQ(bystander.signals, GetParam().bystander);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, DirectorTakeOver,
-    ::testing::Values(TakeOverCase{"DestroysIt", [](PlayableDirector& d) { DestroyNow(d.GetNode()); }, {}},
-        TakeOverCase{"ReplacesTheTimeline",
+    ::testing::Values(TakeOverCase {"DestroysIt", [](PlayableDirector& d) { DestroyNow(d.GetNode()); }, {}},
+        TakeOverCase {"ReplacesTheTimeline",
             [](PlayableDirector& d) { d.SetTimeline(std::make_shared<TimelineAsset>("next", 1.0)); }, {"first"}},
-        TakeOverCase{"MovesIt", [](PlayableDirector& d) { d.SetTime(1.5); }, {"first"}}),
+        TakeOverCase {"MovesIt", [](PlayableDirector& d) { d.SetTime(1.5); }, {"first"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

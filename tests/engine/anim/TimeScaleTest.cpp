@@ -14,7 +14,7 @@ namespace {
 
 using testing::AnimWorld;
 
-class AnimationTimeScale : public ::testing::TestWithParam<float> {};
+class AnimationTimeScale : public ::testing::TestWithParam<float> { };
 
 // Everything runs on the frame's scaled time: a pause of the game's clock pauses them all.
 TEST_P(AnimationTimeScale, DrivesEveryKindOfPlayback)

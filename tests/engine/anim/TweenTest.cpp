@@ -44,7 +44,7 @@ TEST(Tween, CompletesAtItsEndWithTheExactValueThenKills)
     EXPECT_EQ(transform.LocalScale(), Vector3(0.94f, 0.94f, 0.94f));
     EXPECT_FALSE(tween->IsActive());
     EXPECT_TRUE(tween->IsComplete());
-    EXPECT_EQ(log, (Log{"complete", "kill"}));
+    EXPECT_EQ(log, (Log {"complete", "kill"}));
     EXPECT_EQ(world.loop.Service<TweenRunner>().ActiveCount(), 0u);
 
     world.Frames(10);
@@ -63,7 +63,7 @@ struct KillCase {
     float alpha;
 };
 
-class TweenKill : public ::testing::TestWithParam<KillCase> {};
+class TweenKill : public ::testing::TestWithParam<KillCase> { };
 
 TEST_P(TweenKill, EndsEarly)
 {
@@ -87,8 +87,8 @@ TEST_P(TweenKill, EndsEarly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, TweenKill,
-    ::testing::Values(KillCase{"KeepsTheValueAndSkipsCompletion", false, {"kill"}, 0.5f},
-        KillCase{"CompletesFirstWhenAsked", true, {"complete", "kill"}, 0.0f}),
+    ::testing::Values(KillCase {"KeepsTheValueAndSkipsCompletion", false, {"kill"}, 0.5f},
+        KillCase {"CompletesFirstWhenAsked", true, {"complete", "kill"}, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tween, DelayWaitsAndTakesTheStartValueWhenItBegins)
@@ -122,7 +122,7 @@ TEST(Tween, DestroyedTargetKillsWithoutCompleting)
     world.Frame();
     EXPECT_FALSE(tween->IsActive());
     EXPECT_FALSE(tween->IsComplete());
-    EXPECT_EQ(log, (Log{"kill"}));
+    EXPECT_EQ(log, (Log {"kill"}));
 }
 
 TEST(Tween, CallbacksTakenBackDoNotRun)
@@ -144,7 +144,7 @@ TEST(Tween, CallbacksTakenBackDoNotRun)
     tween->RemoveKillCallback(removed);
     world.Frame(); // a zero duration ends on the first step
     EXPECT_FLOAT_EQ(image.Alpha(), 0.0f);
-    EXPECT_EQ(log, (Log{"first"}));
+    EXPECT_EQ(log, (Log {"first"}));
 }
 
 TEST(Tween, FactoriesDriveTheirProperties)
@@ -158,13 +158,13 @@ TEST(Tween, FactoriesDriveTheirProperties)
     float value = 2.0f;
     Tween::Move(node.GetTransform(), {30.0f, 5.0f, 0.0f}, 0.2f);
     Tween::Scale(node.GetTransform(), Vector3(2.0f, 3.0f, 1.0f), 0.2f);
-    Tween::ColorTo(image, Color{0.5f, 0.25f, 0.0f, 1.0f}, 0.2f)->SetEase(Ease::OutBack);
+    Tween::ColorTo(image, Color {0.5f, 0.25f, 0.0f, 1.0f}, 0.2f)->SetEase(Ease::OutBack);
     Tween::To([&] { return value; }, [&](float v) { value = v; }, 4.0f, 0.2f)->SetEase(Ease::InOutSine);
     world.Frames(12);
     EXPECT_EQ(node.GetTransform().WorldPosition(), Vector3(30.0f, 5.0f, 0.0f));
     EXPECT_EQ(node.GetTransform().LocalPosition(), Vector3(20.0f, 5.0f, 0.0f));
     EXPECT_EQ(node.GetTransform().LocalScale(), Vector3(2.0f, 3.0f, 1.0f));
-    EXPECT_EQ(image.GetColor(), (Color{0.5f, 0.25f, 0.0f, 1.0f}));
+    EXPECT_EQ(image.GetColor(), (Color {0.5f, 0.25f, 0.0f, 1.0f}));
     EXPECT_FLOAT_EQ(value, 4.0f);
 }
 
@@ -183,7 +183,7 @@ TEST(Tween, TweensMadeInACallbackStartNextFrame)
     EXPECT_FLOAT_EQ(transform.LocalScale().x, 1.0f);
 }
 
-class EaseEnds : public ::testing::TestWithParam<Ease> {};
+class EaseEnds : public ::testing::TestWithParam<Ease> { };
 
 TEST_P(EaseEnds, StartAtZeroAndEndAtOne)
 {
@@ -206,7 +206,7 @@ struct EaseCase {
     float expected;
 };
 
-class EaseValues : public ::testing::TestWithParam<EaseCase> {};
+class EaseValues : public ::testing::TestWithParam<EaseCase> { };
 
 TEST_P(EaseValues, Match)
 {
@@ -214,12 +214,12 @@ TEST_P(EaseValues, Match)
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, EaseValues,
-    ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
-        EaseCase{Ease::OutQuad, 0.5f, 0.75f}, EaseCase{Ease::InOutQuad, 0.25f, 0.125f},
-        EaseCase{Ease::InOutQuad, 0.75f, 0.875f}, EaseCase{Ease::OutCubic, 0.5f, 0.875f},
-        EaseCase{Ease::InOutSine, 0.5f, 0.5f}, EaseCase{Ease::OutSine, 0.5f, 0.70710678f},
-        EaseCase{Ease::InBack, 0.5f, -0.0876975f}, EaseCase{Ease::OutBack, 0.5f, 1.0876975f},
-        EaseCase{Ease::OutExpo, 0.5f, 0.96875f}));
+    ::testing::Values(EaseCase {Ease::Linear, 0.3f, 0.3f}, EaseCase {Ease::InQuad, 0.5f, 0.25f},
+        EaseCase {Ease::OutQuad, 0.5f, 0.75f}, EaseCase {Ease::InOutQuad, 0.25f, 0.125f},
+        EaseCase {Ease::InOutQuad, 0.75f, 0.875f}, EaseCase {Ease::OutCubic, 0.5f, 0.875f},
+        EaseCase {Ease::InOutSine, 0.5f, 0.5f}, EaseCase {Ease::OutSine, 0.5f, 0.70710678f},
+        EaseCase {Ease::InBack, 0.5f, -0.0876975f}, EaseCase {Ease::OutBack, 0.5f, 1.0876975f},
+        EaseCase {Ease::OutExpo, 0.5f, 0.96875f}));
 
 } // namespace
 } // namespace engine

@@ -63,7 +63,10 @@ TEST(AssetFormatTest, MalformedFilesAreRejected)
 
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"png: empty", [] { Texture2D::FromPng({}); }},
-        {"png: cut before the size", [&] { Texture2D::FromPng({png.begin(), png.begin() + 20}); }},
+        {"png: cut before the size",
+            [&] {
+                Texture2D::FromPng({png.begin(), png.begin() + 20});
+            }},
         {"png: zero width", [&] { Texture2D::FromPng(pngZeroWidth); }},
         {"png: width beyond the format", [&] { Texture2D::FromPng(pngHuge); }},
         {"png: first chunk not IHDR", [&] { Texture2D::FromPng(pngNoHeaderChunk); }},

@@ -51,16 +51,14 @@ protected:
             loop.RunFrame(Step);
     }
     // Runs frames until the task ends; returns the frame it ended in.
-    template <class T>
-    int64_t RunUntilDone(const Task<T>& task, int limit = 20)
+    template <class T> int64_t RunUntilDone(const Task<T>& task, int limit = 20)
     {
         for (int i = 0; i < limit && !task.IsCompleted(); ++i)
             loop.RunFrame(Step);
         EXPECT_TRUE(task.IsCompleted());
         return loop.GetTime().FrameCount();
     }
-    template <class T>
-    std::string FailureOf(Task<T>& task)
+    template <class T> std::string FailureOf(Task<T>& task)
     {
         RunUntilDone(task);
         try {
@@ -288,9 +286,13 @@ protected:
     void Write(const fs::path& path, const std::vector<uint8_t>& bytes)
     {
         fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    void Write(const fs::path& path, const std::string& text) { Write(path, std::vector<uint8_t>(text.begin(), text.end())); }
+    void Write(const fs::path& path, const std::string& text)
+    {
+        Write(path, std::vector<uint8_t>(text.begin(), text.end()));
+    }
 
     fs::path outside;
     fs::path root;

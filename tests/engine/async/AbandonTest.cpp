@@ -24,7 +24,7 @@ struct Probe {
 
 Task<int> Inner(Task<int> wait, Trace& trace)
 {
-    Probe probe{&trace, "inner"};
+    Probe probe {&trace, "inner"};
     int value = co_await std::move(wait);
     trace.push_back("inner continued");
     co_return value;
@@ -32,7 +32,7 @@ Task<int> Inner(Task<int> wait, Trace& trace)
 
 Task<int> Middle(Task<int> wait, Trace& trace)
 {
-    Probe probe{&trace, "middle"};
+    Probe probe {&trace, "middle"};
     int value = co_await Inner(std::move(wait), trace);
     trace.push_back("middle continued");
     co_return value;
@@ -40,7 +40,7 @@ Task<int> Middle(Task<int> wait, Trace& trace)
 
 Task<int> Outer(Task<int> wait, Trace& trace)
 {
-    Probe probe{&trace, "outer"};
+    Probe probe {&trace, "outer"};
     int value = co_await Middle(std::move(wait), trace);
     trace.push_back("outer continued");
     co_return value;
@@ -52,7 +52,7 @@ Task<int> NextFrameValue()
     co_return 1;
 }
 
-const Trace ChainDestroyed{"~inner", "~middle", "~outer"};
+const Trace ChainDestroyed {"~inner", "~middle", "~outer"};
 
 TEST(AbandonTest, DroppingTheLastCompletionSourceDestroysTheWholeChainInnermostFirst)
 {
@@ -87,7 +87,7 @@ TEST(AbandonTest, DroppingTheTaskHandleLetsTheChainRunOn)
     TaskCompletionSource<int> source;
     Outer(source.Task(), trace).Forget();
     source.TrySetResult(4);
-    EXPECT_EQ(trace, (Trace{"inner continued", "~inner", "middle continued", "~middle", "outer continued", "~outer"}));
+    EXPECT_EQ(trace, (Trace {"inner continued", "~inner", "middle continued", "~middle", "outer continued", "~outer"}));
 }
 
 Task<int> Link(Task<int> inner)
@@ -119,7 +119,7 @@ TEST(AbandonTest, AVeryLongChainCompletesWithoutDeepRecursion)
 
 Task<void> AwaitAndRecord(Task<int> task, Trace& trace)
 {
-    Probe probe{&trace, "awaiter"};
+    Probe probe {&trace, "awaiter"};
     trace.push_back("awaiting");
     co_await std::move(task);
     trace.push_back("awaiter continued");
@@ -135,7 +135,7 @@ TEST(AbandonTest, AwaitingAnAbandonedTaskAbandonsTheAwaiterLaterNotInsideItsOwnR
     auto awaiter = AwaitAndRecord(std::move(abandoned), trace);
     trace.push_back("call returned");
     loop.RunFrame(1.0f / 60.0f);
-    EXPECT_EQ(trace, (Trace{"awaiting", "call returned", "~awaiter"}));
+    EXPECT_EQ(trace, (Trace {"awaiting", "call returned", "~awaiter"}));
     EXPECT_FALSE(awaiter.IsCompleted());
 }
 
@@ -159,7 +159,7 @@ TEST(AbandonTest, AWhenAllWithAnAbandonedMemberIsAbandonedAndReleasesTheOthers)
     std::optional<TaskCompletionSource<int>> source(std::in_place);
     auto all = AwaitAndRecord(FirstOfBoth(WhenAll(source->Task(), HoldUntilNextFrame(std::move(kept)))), trace);
     source.reset();
-    EXPECT_EQ(trace, (Trace{"awaiting", "~awaiter"}));
+    EXPECT_EQ(trace, (Trace {"awaiting", "~awaiter"}));
     for (int frame = 0; frame < 3; ++frame)
         loop.RunFrame(1.0f / 60.0f);
     EXPECT_TRUE(watch.expired());

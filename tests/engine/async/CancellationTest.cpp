@@ -21,86 +21,107 @@ TEST(CancellationTest, SourcesTokensAndRegistrations)
         Trace expected;
     };
     const Case cases[] = {
-        {"callbacks run once, in registration order", [](Trace& t) {
-             CancellationTokenSource source;
-             auto a = source.Token().Register([&] { t.push_back("a"); });
-             auto b = source.Token().Register([&] { t.push_back("b"); });
-             source.Cancel();
-             source.Cancel();
-             t.push_back(source.Token().IsCancellationRequested() ? "cancelled" : "not cancelled");
-         }, {"a", "b", "cancelled"}},
-        {"registering on a cancelled token runs at once", [](Trace& t) {
-             CancellationTokenSource source;
-             source.Cancel();
-             auto late = source.Token().Register([&] { t.push_back("late"); });
-             t.push_back("registered");
-         }, {"late", "registered"}},
-        {"a destroyed registration never runs", [](Trace& t) {
-             CancellationTokenSource source;
-             std::optional<CancellationRegistration> gone(source.Token().Register([&] { t.push_back("gone"); }));
-             auto kept = source.Token().Register([&] { t.push_back("kept"); });
-             gone.reset();
-             source.Cancel();
-         }, {"kept"}},
-        {"unregistering a later callback from inside an earlier one", [](Trace& t) {
-             CancellationTokenSource source;
-             CancellationRegistration second;
-             auto first = source.Token().Register([&] {
-                 t.push_back("first");
-                 second.Unregister();
-             });
-             second = source.Token().Register([&] { t.push_back("second"); });
-             source.Cancel();
-         }, {"first"}},
-        {"the default token is never cancelled", [](Trace& t) {
-             CancellationToken none;
-             auto registration = none.Register([&] { t.push_back("ran"); });
-             t.push_back(none.CanBeCanceled() ? "can" : "cannot");
-             none.ThrowIfCancellationRequested();
-         }, {"cannot"}},
-        {"copies of a source share it", [](Trace& t) {
-             CancellationTokenSource source;
-             auto token = source.Token();
-             auto copy = source;
-             copy.Cancel();
-             t.push_back(token.IsCancellationRequested() && source.IsCancellationRequested() ? "shared" : "separate");
-         }, {"shared"}},
-        {"a linked source follows any parent, not the other way", [](Trace& t) {
-             CancellationTokenSource first, second;
-             auto linked = CancellationTokenSource::CreateLinked(first.Token(), second.Token());
-             auto registration = linked.Token().Register([&] { t.push_back("linked cancelled"); });
-             linked.Cancel();
-             t.push_back(first.IsCancellationRequested() ? "parent cancelled" : "parent untouched");
+        {"callbacks run once, in registration order",
+            [](Trace& t) {
+                CancellationTokenSource source;
+                auto a = source.Token().Register([&] { t.push_back("a"); });
+                auto b = source.Token().Register([&] { t.push_back("b"); });
+                source.Cancel();
+                source.Cancel();
+                t.push_back(source.Token().IsCancellationRequested() ? "cancelled" : "not cancelled");
+            },
+            {"a", "b", "cancelled"}},
+        {"registering on a cancelled token runs at once",
+            [](Trace& t) {
+                CancellationTokenSource source;
+                source.Cancel();
+                auto late = source.Token().Register([&] { t.push_back("late"); });
+                t.push_back("registered");
+            },
+            {"late", "registered"}},
+        {"a destroyed registration never runs",
+            [](Trace& t) {
+                CancellationTokenSource source;
+                std::optional<CancellationRegistration> gone(source.Token().Register([&] { t.push_back("gone"); }));
+                auto kept = source.Token().Register([&] { t.push_back("kept"); });
+                gone.reset();
+                source.Cancel();
+            },
+            {"kept"}},
+        {"unregistering a later callback from inside an earlier one",
+            [](Trace& t) {
+                CancellationTokenSource source;
+                CancellationRegistration second;
+                auto first = source.Token().Register([&] {
+                    t.push_back("first");
+                    second.Unregister();
+                });
+                second = source.Token().Register([&] { t.push_back("second"); });
+                source.Cancel();
+            },
+            {"first"}},
+        {"the default token is never cancelled",
+            [](Trace& t) {
+                CancellationToken none;
+                auto registration = none.Register([&] { t.push_back("ran"); });
+                t.push_back(none.CanBeCanceled() ? "can" : "cannot");
+                none.ThrowIfCancellationRequested();
+            },
+            {"cannot"}},
+        {"copies of a source share it",
+            [](Trace& t) {
+                CancellationTokenSource source;
+                auto token = source.Token();
+                auto copy = source;
+                copy.Cancel();
+                t.push_back(
+                    token.IsCancellationRequested() && source.IsCancellationRequested() ? "shared" : "separate");
+            },
+            {"shared"}},
+        {"a linked source follows any parent, not the other way",
+            [](Trace& t) {
+                CancellationTokenSource first, second;
+                auto linked = CancellationTokenSource::CreateLinked(first.Token(), second.Token());
+                auto registration = linked.Token().Register([&] { t.push_back("linked cancelled"); });
+                linked.Cancel();
+                t.push_back(first.IsCancellationRequested() ? "parent cancelled" : "parent untouched");
 
-             auto again = CancellationTokenSource::CreateLinked(first.Token(), second.Token());
-             second.Cancel();
-             t.push_back(again.IsCancellationRequested() ? "follows second" : "missed second");
-         }, {"linked cancelled", "parent untouched", "follows second"}},
-        {"linking to a cancelled token is cancelled at once", [](Trace& t) {
-             CancellationTokenSource parent;
-             parent.Cancel();
-             auto linked = CancellationTokenSource::CreateLinked({CancellationToken(), parent.Token()});
-             t.push_back(linked.IsCancellationRequested() ? "cancelled" : "not cancelled");
-         }, {"cancelled"}},
-        {"a dropped linked source leaves its parent clean", [](Trace& t) {
-             CancellationTokenSource parent;
-             std::optional<CancellationTokenSource> linked = CancellationTokenSource::CreateLinked(parent.Token());
-             auto token = linked->Token();
-             linked.reset();
-             parent.Cancel();
-             t.push_back(token.IsCancellationRequested() ? "token still follows" : "token lost");
-         }, {"token still follows"}},
-        {"a throwing callback does not stop the others", [](Trace& t) {
-             CancellationTokenSource source;
-             auto a = source.Token().Register([] { throw std::runtime_error("first"); });
-             auto b = source.Token().Register([] { throw std::runtime_error("second"); });
-             auto c = source.Token().Register([&] { t.push_back("c ran"); });
-             try {
-                 source.Cancel();
-             } catch (const std::runtime_error& error) {
-                 t.push_back(std::string("rethrew ") + error.what());
-             }
-         }, {"c ran", "rethrew first"}},
+                auto again = CancellationTokenSource::CreateLinked(first.Token(), second.Token());
+                second.Cancel();
+                t.push_back(again.IsCancellationRequested() ? "follows second" : "missed second");
+            },
+            {"linked cancelled", "parent untouched", "follows second"}},
+        {"linking to a cancelled token is cancelled at once",
+            [](Trace& t) {
+                CancellationTokenSource parent;
+                parent.Cancel();
+                auto linked = CancellationTokenSource::CreateLinked({CancellationToken(), parent.Token()});
+                t.push_back(linked.IsCancellationRequested() ? "cancelled" : "not cancelled");
+            },
+            {"cancelled"}},
+        {"a dropped linked source leaves its parent clean",
+            [](Trace& t) {
+                CancellationTokenSource parent;
+                std::optional<CancellationTokenSource> linked = CancellationTokenSource::CreateLinked(parent.Token());
+                auto token = linked->Token();
+                linked.reset();
+                parent.Cancel();
+                t.push_back(token.IsCancellationRequested() ? "token still follows" : "token lost");
+            },
+            {"token still follows"}},
+        {"a throwing callback does not stop the others",
+            [](Trace& t) {
+                CancellationTokenSource source;
+                auto a = source.Token().Register([] { throw std::runtime_error("first"); });
+                auto b = source.Token().Register([] { throw std::runtime_error("second"); });
+                auto c = source.Token().Register([&] { t.push_back("c ran"); });
+                try {
+                    source.Cancel();
+                } catch (const std::runtime_error& error) {
+                    t.push_back(std::string("rethrew ") + error.what());
+                }
+            },
+            {"c ran", "rethrew first"}},
     };
     for (const auto& c : cases) {
         Trace trace;

@@ -45,7 +45,10 @@ std::string RunCase(const WaitCase& c)
     loop.GetTime().SetTimeScale(c.timeScale);
     std::string stamp = "never";
     std::vector<Task<void>> tasks;
-    auto start = [&] { tasks.push_back(WaitAndStamp(loop, [&] { return c.wait(loop); }, stamp)); };
+    auto start = [&] {
+        tasks.push_back(WaitAndStamp(
+            loop, [&] { return c.wait(loop); }, stamp));
+    };
     if (c.startPhase)
         loop.AddStep(*c.startPhase, 50, [&] {
             if (loop.GetTime().FrameCount() == 2)
@@ -73,7 +76,8 @@ TEST(FrameAwaitablesTest, EachWaitResumesInItsFrameAndPhase)
         {"yield, after update", [](FrameLoop&) { return Yield(); }, P::LateUpdate, "3:Update"},
         {"yield late, from update", [](FrameLoop&) { return Yield(P::LateUpdate); }, P::Update, "2:LateUpdate"},
         {"yield end of frame, from update", [](FrameLoop&) { return Yield(P::EndOfFrame); }, P::Update, "2:EndOfFrame"},
-        {"yield end of frame, from end of frame", [](FrameLoop&) { return Yield(P::EndOfFrame); }, P::EndOfFrame, "3:EndOfFrame"},
+        {"yield end of frame, from end of frame", [](FrameLoop&) { return Yield(P::EndOfFrame); }, P::EndOfFrame,
+            "3:EndOfFrame"},
         {"yield input, from update", [](FrameLoop&) { return Yield(P::Input); }, P::Update, "3:Input"},
         {"yield animation, from update", [](FrameLoop&) { return Yield(P::Animation); }, P::Update, "2:Animation"},
         {"delay 3 frames, between frames", [](FrameLoop&) { return DelayFrame(3); }, between, "5:Update"},
@@ -81,12 +85,16 @@ TEST(FrameAwaitablesTest, EachWaitResumesInItsFrameAndPhase)
         {"delay 0 frames continues at once", [](FrameLoop&) { return DelayFrame(0); }, P::EarlyUpdate, "2:EarlyUpdate"},
         {"delay 40 ms at 60 fps", [](FrameLoop&) { return Delay(40); }, between, "5:Update"},
         {"delay 40 ms, half time scale", [](FrameLoop&) { return Delay(40); }, between, "7:Update", 0.5f},
-        {"delay 40 ms unscaled, half time scale", [](FrameLoop&) { return Delay(40, true); }, between, "5:Update", 0.5f},
+        {"delay 40 ms unscaled, half time scale", [](FrameLoop&) { return Delay(40, true); }, between, "5:Update",
+            0.5f},
         {"delay 40 ms, time stopped", [](FrameLoop&) { return Delay(40); }, between, "never", 0.0f},
         {"delay 0 ms waits for the next update", [](FrameLoop&) { return Delay(0); }, P::LateUpdate, "3:Update"},
         {"delay 0 ms before update", [](FrameLoop&) { return Delay(0); }, P::EarlyUpdate, "2:Update"},
-        {"wait until frame 4", [](FrameLoop& loop) { return WaitUntil([&loop] { return loop.GetTime().FrameCount() >= 4; }); }, between, "4:Update"},
-        {"wait until, already true", [](FrameLoop&) { return WaitUntil([] { return true; }); }, P::LateUpdate, "2:LateUpdate"},
+        {"wait until frame 4",
+            [](FrameLoop& loop) { return WaitUntil([&loop] { return loop.GetTime().FrameCount() >= 4; }); }, between,
+            "4:Update"},
+        {"wait until, already true", [](FrameLoop&) { return WaitUntil([] { return true; }); }, P::LateUpdate,
+            "2:LateUpdate"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunCase(c), c.expected) << c.name;
@@ -105,15 +113,24 @@ TEST(FrameAwaitablesTest, CancellationEndsAWaitAtItsNextCheck)
     };
     const std::optional<std::pair<int, P>> before;
     const Case cases[] = {
-        {"already cancelled delay", [](CancellationToken t) { return Delay(1000, false, t); }, before, "canceled 2:EarlyUpdate"},
-        {"already cancelled condition", [](CancellationToken t) { return WaitUntil([] { return true; }, t); }, before, "canceled 2:EarlyUpdate"},
-        {"already cancelled zero frames", [](CancellationToken t) { return DelayFrame(0, t); }, before, "canceled 2:EarlyUpdate"},
-        {"delay", [](CancellationToken t) { return Delay(1000, false, t); }, std::pair{3, P::EarlyUpdate}, "canceled 3:Update"},
-        {"delay, cancelled after its check", [](CancellationToken t) { return Delay(1000, false, t); }, std::pair{3, P::LateUpdate}, "canceled 4:Update"},
-        {"frame delay", [](CancellationToken t) { return DelayFrame(100, t); }, std::pair{3, P::Input}, "canceled 3:Update"},
-        {"condition never true", [](CancellationToken t) { return WaitUntil([] { return false; }, t); }, std::pair{3, P::Input}, "canceled 3:Update"},
-        {"end of frame yield", [](CancellationToken t) { return Yield(P::EndOfFrame, t); }, std::pair{2, P::Update}, "canceled 2:EndOfFrame"},
-        {"cancelled after resuming", [](CancellationToken t) { return NextFrame(t); }, std::pair{3, P::LateUpdate}, "3:Update"},
+        {"already cancelled delay", [](CancellationToken t) { return Delay(1000, false, t); }, before,
+            "canceled 2:EarlyUpdate"},
+        {"already cancelled condition", [](CancellationToken t) { return WaitUntil([] { return true; }, t); }, before,
+            "canceled 2:EarlyUpdate"},
+        {"already cancelled zero frames", [](CancellationToken t) { return DelayFrame(0, t); }, before,
+            "canceled 2:EarlyUpdate"},
+        {"delay", [](CancellationToken t) { return Delay(1000, false, t); }, std::pair {3, P::EarlyUpdate},
+            "canceled 3:Update"},
+        {"delay, cancelled after its check", [](CancellationToken t) { return Delay(1000, false, t); },
+            std::pair {3, P::LateUpdate}, "canceled 4:Update"},
+        {"frame delay", [](CancellationToken t) { return DelayFrame(100, t); }, std::pair {3, P::Input},
+            "canceled 3:Update"},
+        {"condition never true", [](CancellationToken t) { return WaitUntil([] { return false; }, t); },
+            std::pair {3, P::Input}, "canceled 3:Update"},
+        {"end of frame yield", [](CancellationToken t) { return Yield(P::EndOfFrame, t); }, std::pair {2, P::Update},
+            "canceled 2:EndOfFrame"},
+        {"cancelled after resuming", [](CancellationToken t) { return NextFrame(t); }, std::pair {3, P::LateUpdate},
+            "3:Update"},
     };
     for (const auto& c : cases) {
         FrameLoop loop;
@@ -129,7 +146,8 @@ TEST(FrameAwaitablesTest, CancellationEndsAWaitAtItsNextCheck)
             source.Cancel();
         loop.AddStep(P::EarlyUpdate, 50, [&] {
             if (loop.GetTime().FrameCount() == 2)
-                tasks.push_back(WaitAndStamp(loop, [&] { return c.wait(source.Token()); }, stamp));
+                tasks.push_back(WaitAndStamp(
+                    loop, [&] { return c.wait(source.Token()); }, stamp));
         });
         for (int frame = 1; frame <= 6; ++frame)
             loop.RunFrame(Step);
@@ -151,9 +169,9 @@ TEST(FrameAwaitablesTest, FramesReadyInTheSameStepResumeInTheOrderTheyStartedWai
     tasks.push_back(wait([] { return DelayFrame(2); }, "frames again"));
     tasks.push_back(wait([&] { return WaitUntil([&] { return loop.GetTime().FrameCount() == 2; }); }, "condition"));
     loop.RunFrame(Step);
-    EXPECT_EQ(order, (std::vector<std::string>{"yield"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"yield"}));
     loop.RunFrame(Step);
-    EXPECT_EQ(order, (std::vector<std::string>{"yield", "frames", "frames again", "condition"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"yield", "frames", "frames again", "condition"}));
 }
 
 Task<void> YieldForever(int& resumes)

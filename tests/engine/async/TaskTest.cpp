@@ -53,7 +53,7 @@ TEST(TaskTest, StartsEagerlyAndCompletesSynchronouslyWithoutSuspension)
     Trace trace;
     auto task = Immediate(7, trace);
     trace.push_back("after call");
-    EXPECT_EQ(trace, (Trace{"body", "after call"}));
+    EXPECT_EQ(trace, (Trace {"body", "after call"}));
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_TRUE(task.IsSucceeded());
     EXPECT_EQ(task.GetResult(), 7);
@@ -63,7 +63,7 @@ TEST(TaskTest, AwaitingACompletedTaskContinuesInTheSameCall)
 {
     Trace trace;
     auto task = AwaitSource(Task<int>::FromResult(21), trace);
-    EXPECT_EQ(trace, (Trace{"before await", "resumed with 21"}));
+    EXPECT_EQ(trace, (Trace {"before await", "resumed with 21"}));
     EXPECT_EQ(task.GetResult(), 42);
 }
 
@@ -73,11 +73,11 @@ TEST(TaskTest, SuspendsUntilTheSourceCompletesAndResumesInsideTrySetResult)
     TaskCompletionSource<int> source;
     auto task = AwaitSource(source.Task(), trace);
     EXPECT_FALSE(task.IsCompleted());
-    EXPECT_EQ(trace, (Trace{"before await"}));
+    EXPECT_EQ(trace, (Trace {"before await"}));
     trace.push_back("setting");
     EXPECT_TRUE(source.TrySetResult(5));
     trace.push_back("set");
-    EXPECT_EQ(trace, (Trace{"before await", "setting", "resumed with 5", "set"}));
+    EXPECT_EQ(trace, (Trace {"before await", "setting", "resumed with 5", "set"}));
     EXPECT_FALSE(source.TrySetResult(6));
     EXPECT_EQ(task.GetResult(), 10);
 }
@@ -163,9 +163,15 @@ TEST(TaskTest, CompletionSourceOutcomes)
     };
     const Case cases[] = {
         {"result", [](TaskCompletionSource<int>& s) { s.TrySetResult(1); }, true, false, false},
-        {"exception", [](TaskCompletionSource<int>& s) { s.TrySetException(std::make_exception_ptr(std::runtime_error("x"))); }, false, true, false},
+        {"exception",
+            [](TaskCompletionSource<int>& s) { s.TrySetException(std::make_exception_ptr(std::runtime_error("x"))); },
+            false, true, false},
         {"canceled", [](TaskCompletionSource<int>& s) { s.TrySetCanceled(); }, false, false, true},
-        {"canceled through an exception", [](TaskCompletionSource<int>& s) { s.TrySetException(std::make_exception_ptr(OperationCanceledException())); }, false, false, true},
+        {"canceled through an exception",
+            [](TaskCompletionSource<int>& s) {
+                s.TrySetException(std::make_exception_ptr(OperationCanceledException()));
+            },
+            false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,18 +217,18 @@ TEST_F(UnobservedFaultTest, ReportsFaultsNobodyCanObserveAndNothingElse)
         Throws(gate.Task()).Forget();
         EXPECT_TRUE(reported.empty());
         gate.TrySetResult();
-        EXPECT_EQ(reported, (Trace{"inner failure"})) << "forgotten, then faulted";
+        EXPECT_EQ(reported, (Trace {"inner failure"})) << "forgotten, then faulted";
     }
     reported.clear();
     Throws(Task<void>::CompletedTask()).Forget();
-    EXPECT_EQ(reported, (Trace{"inner failure"})) << "faulted, then forgotten";
+    EXPECT_EQ(reported, (Trace {"inner failure"})) << "faulted, then forgotten";
 
     reported.clear();
     {
         auto dropped = Throws(Task<void>::CompletedTask());
         EXPECT_TRUE(dropped.IsFaulted());
     }
-    EXPECT_EQ(reported, (Trace{"inner failure"})) << "dropped without being awaited";
+    EXPECT_EQ(reported, (Trace {"inner failure"})) << "dropped without being awaited";
 
     reported.clear();
     {

@@ -14,8 +14,7 @@ namespace {
 
 constexpr float Step = 1.0f / 60.0f;
 
-template <class T>
-void RunUntilDone(FrameLoop& loop, const Task<T>& task)
+template <class T> void RunUntilDone(FrameLoop& loop, const Task<T>& task)
 {
     for (int frame = 0; frame < 5000 && !task.IsCompleted(); ++frame) {
         loop.RunFrame(Step);
@@ -101,7 +100,7 @@ TEST(ThreadPoolTest, TheWorkIsDestroyedOnTheMainThread)
 
 TEST(ThreadPoolTest, ALoopDestroyedWithWorkInFlightAbandonsTheWaitingFrames)
 {
-    std::atomic<bool> release{false};
+    std::atomic<bool> release {false};
     bool continued = false;
     auto probe = std::make_shared<int>(0);
     std::weak_ptr<int> watch = probe;

@@ -1,6 +1,6 @@
+#include "engine/async/WhenAll.h"
 #include "engine/async/FrameAwaitables.h"
 #include "engine/async/TaskCompletionSource.h"
-#include "engine/async/WhenAll.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,7 @@ protected:
     void TearDown() override { SetUnobservedFaultHandler(nullptr); }
 
     // Runs frames until the task completes; returns the frame it completed in.
-    template <class T>
-    int64_t RunUntilDone(const Task<T>& task)
+    template <class T> int64_t RunUntilDone(const Task<T>& task)
     {
         while (!task.IsCompleted() && loop.GetTime().FrameCount() < 20)
             loop.RunFrame(Step);
@@ -66,7 +65,7 @@ TEST_F(WhenAllTest, MixedTypesCompleteWithTheLastAndKeepPositionsWithUnitForVoid
     auto [text, number, unit] = mixed.GetResult();
     EXPECT_EQ(text, "one");
     EXPECT_EQ(number, 4);
-    EXPECT_EQ(unit, Unit{});
+    EXPECT_EQ(unit, Unit {});
 }
 
 TEST_F(WhenAllTest, AVectorGivesResultsInTaskOrderWhateverTheCompletionOrder)
@@ -78,9 +77,9 @@ TEST_F(WhenAllTest, AVectorGivesResultsInTaskOrderWhateverTheCompletionOrder)
     tasks.push_back(ValueAfter(2, 20));
     auto all = WhenAll(std::move(tasks));
     EXPECT_EQ(RunUntilDone(all), 3);
-    EXPECT_EQ(all.GetResult(), (std::vector<int>{30, 10, 0, 20}));
+    EXPECT_EQ(all.GetResult(), (std::vector<int> {30, 10, 0, 20}));
 
-    auto none = WhenAll(std::vector<Task<void>>{});
+    auto none = WhenAll(std::vector<Task<void>> {});
     EXPECT_TRUE(none.IsSucceeded());
 }
 
@@ -103,8 +102,10 @@ TEST_F(WhenAllTest, TheFirstFaultInArgumentOrderWinsAndBeatsCancellations)
         std::string expected;
     };
     const Case cases[] = {
-        {"faults in argument order", {[] { return FailAfter(3, "first"); }, [] { return FailAfter(1, "second"); }}, "first"},
-        {"fault beats an earlier cancellation", {[] { return CancelAfter(1); }, [] { return FailAfter(2, "fault"); }}, "fault"},
+        {"faults in argument order", {[] { return FailAfter(3, "first"); }, [] { return FailAfter(1, "second"); }},
+            "first"},
+        {"fault beats an earlier cancellation", {[] { return CancelAfter(1); }, [] { return FailAfter(2, "fault"); }},
+            "fault"},
         {"only cancellations", {[] { return CancelAfter(1); }, [] { return Task<void>::CompletedTask(); }}, "canceled"},
         {"all succeed", {[] { return Task<void>::CompletedTask(); }, [] { return Task<void>::CompletedTask(); }}, "ok"},
     };

@@ -12,11 +12,7 @@ namespace engine::testing {
 // Writes "label:Callback" to a shared log for every callback; a hook can act on one.
 class CallbackRecorder : public Component {
 public:
-    CallbackRecorder(std::vector<std::string>& log, std::string label)
-        : _log(log)
-        , _label(std::move(label))
-    {
-    }
+    CallbackRecorder(std::vector<std::string>& log, std::string label) : _log(log), _label(std::move(label)) { }
 
     std::function<void(const std::string& callback)> hook;
 

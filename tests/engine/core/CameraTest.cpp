@@ -28,10 +28,10 @@ TEST(CameraTest, StackHoldsLiveOverlayCamerasInOrderOnce)
     base.AddToStack(first);
     base.AddToStack(second);
     base.AddToStack(first); // already there: keeps its place
-    EXPECT_EQ(base.Stack(), (std::vector<Camera*>{&first, &second}));
+    EXPECT_EQ(base.Stack(), (std::vector<Camera*> {&first, &second}));
 
     DestroyNow(first.GetNode());
-    EXPECT_EQ(base.Stack(), (std::vector<Camera*>{&second}));
+    EXPECT_EQ(base.Stack(), (std::vector<Camera*> {&second}));
     EXPECT_TRUE(base.RemoveFromStack(second));
     EXPECT_FALSE(base.RemoveFromStack(second));
     EXPECT_TRUE(base.Stack().empty());
@@ -82,12 +82,12 @@ TEST(ScreenTest, DefaultsToPortraitReferenceSizeAndResizingResetsTheSafeArea)
     Screen& screen = Screen::Current();
     EXPECT_EQ(screen.Width(), 1080);
     EXPECT_EQ(screen.Height(), 1920);
-    EXPECT_EQ(screen.SafeArea(), (Rect{0, 0, 1080, 1920}));
+    EXPECT_EQ(screen.SafeArea(), (Rect {0, 0, 1080, 1920}));
     EXPECT_EQ(screen.Orientation(), ScreenOrientation::Portrait);
 
     screen.SetSafeArea({0, 80, 1080, 2200});
     screen.SetSize(1080, 2400);
-    EXPECT_EQ(screen.SafeArea(), (Rect{0, 0, 1080, 2400}));
+    EXPECT_EQ(screen.SafeArea(), (Rect {0, 0, 1080, 2400}));
     EXPECT_THROW(screen.SetSize(0, 100), std::invalid_argument);
     EXPECT_EQ(screen.Width(), 1080);
 }

@@ -31,7 +31,7 @@ struct OrderCase {
     Log expected;
 };
 
-class ComponentCallbackOrder : public ::testing::TestWithParam<OrderCase> {};
+class ComponentCallbackOrder : public ::testing::TestWithParam<OrderCase> { };
 
 TEST_P(ComponentCallbackOrder, FollowsTheDocumentedOrder)
 {
@@ -161,7 +161,7 @@ TEST(ComponentTest, UpdatesRunInHierarchyOrderAcrossScenes)
     for (const auto& entry : log)
         if (entry.ends_with(":Update"))
             updates.push_back(entry);
-    EXPECT_EQ(updates, (Log{"a:Update", "a1:Update", "a11:Update", "a2:Update", "b:Update", "kept:Update"}));
+    EXPECT_EQ(updates, (Log {"a:Update", "a1:Update", "a11:Update", "a2:Update", "b:Update", "kept:Update"}));
 }
 
 TEST(ComponentTest, AddedDuringUpdateStartsNextFrameButAddedDuringInputStartsNow)
@@ -181,13 +181,14 @@ TEST(ComponentTest, AddedDuringUpdateStartsNextFrameButAddedDuringInputStartsNow
 
     log.clear();
     loop.RunFrame(0.0f);
-    EXPECT_EQ(log, (Log{"early:OnCreate", "early:OnEnable", "spawner:OnFirstUpdate", "spawner:Update",
-                       "late:OnCreate", "late:OnEnable", "early:OnFirstUpdate", "early:Update",
-                       "spawner:LateUpdate", "early:LateUpdate"}));
+    EXPECT_EQ(log,
+        (Log {"early:OnCreate", "early:OnEnable", "spawner:OnFirstUpdate", "spawner:Update", "late:OnCreate",
+            "late:OnEnable", "early:OnFirstUpdate", "early:Update", "spawner:LateUpdate", "early:LateUpdate"}));
     log.clear();
     loop.RunFrame(0.0f);
-    EXPECT_EQ(log, (Log{"spawner:Update", "early:Update", "late:OnFirstUpdate", "late:Update", "spawner:LateUpdate",
-                       "early:LateUpdate", "late:LateUpdate"}));
+    EXPECT_EQ(log,
+        (Log {"spawner:Update", "early:Update", "late:OnFirstUpdate", "late:Update", "spawner:LateUpdate",
+            "early:LateUpdate", "late:LateUpdate"}));
 }
 
 TEST(ComponentTest, ComponentDestroyedByAnEarlierUpdateIsSkipped)
@@ -204,7 +205,7 @@ TEST(ComponentTest, ComponentDestroyedByAnEarlierUpdateIsSkipped)
     };
     log.clear();
     loop.RunFrame(0.0f);
-    EXPECT_EQ(log, (Log{"k:OnFirstUpdate", "k:Update", "v:OnDisable", "v:OnDestroy", "k:LateUpdate"}));
+    EXPECT_EQ(log, (Log {"k:OnFirstUpdate", "k:Update", "v:OnDisable", "v:OnDestroy", "k:LateUpdate"}));
 }
 
 TEST(ComponentTest, ThrowingUpdateLeavesTheLoopUsable)
@@ -221,7 +222,7 @@ TEST(ComponentTest, ThrowingUpdateLeavesTheLoopUsable)
     EXPECT_THROW(loop.RunFrame(0.0f), std::runtime_error);
     log.clear();
     loop.RunFrame(0.0f);
-    EXPECT_EQ(log, (Log{"t:Update", "after:OnFirstUpdate", "after:Update", "t:LateUpdate", "after:LateUpdate"}));
+    EXPECT_EQ(log, (Log {"t:Update", "after:OnFirstUpdate", "after:Update", "t:LateUpdate", "after:LateUpdate"}));
     DestroyNow(node); // must not touch the list of the aborted step
 }
 
@@ -240,7 +241,7 @@ TEST(ComponentTest, NodeIsKnownInTheConstructorAndComponentsCannotBeMadeElsewher
 {
     FrameLoop loop;
     struct Probe : Component {
-        Probe() : nameInConstructor(GetNode().Name()) {}
+        Probe() : nameInConstructor(GetNode().Name()) { }
         std::string nameInConstructor;
     };
     Node& node = Node::Create("probe-node");

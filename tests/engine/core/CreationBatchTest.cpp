@@ -22,6 +22,7 @@ struct Wired : CallbackRecorder {
     using CallbackRecorder::CallbackRecorder;
     ObjectPtr<Node> target;
     std::string seenInCreate;
+
 protected:
     void OnCreate() override
     {
@@ -52,7 +53,7 @@ TEST(CreationBatchTest, CallbacksWaitUntilTheTreeIsBuiltAndWired)
         EXPECT_TRUE(log.empty());
     }
     EXPECT_EQ(wired->seenInCreate, "child");
-    EXPECT_EQ(log, (Log{"root:OnCreate", "root:OnEnable", "child:OnCreate", "inner:OnCreate", "inner:OnEnable"}));
+    EXPECT_EQ(log, (Log {"root:OnCreate", "root:OnEnable", "child:OnCreate", "inner:OnCreate", "inner:OnEnable"}));
 }
 
 TEST(CreationBatchTest, HeldComponentsDestroyedEarlyOrFailingDoNotStopTheRest)
@@ -77,8 +78,8 @@ TEST(CreationBatchTest, HeldComponentsDestroyedEarlyOrFailingDoNotStopTheRest)
     EXPECT_FALSE(goneHandle);
     EXPECT_THROW(batch.Complete(), std::runtime_error);
     batch.Complete();
-    EXPECT_EQ(log, (Log{"failing:OnCreate", "spawner:OnCreate", "spawned:OnCreate", "spawned:OnEnable",
-                       "spawner:OnEnable"}));
+    EXPECT_EQ(log,
+        (Log {"failing:OnCreate", "spawner:OnCreate", "spawned:OnCreate", "spawned:OnEnable", "spawner:OnEnable"}));
     EXPECT_EQ(node.GetComponents<CallbackRecorder>().size(), 2u);
     EXPECT_EQ(CreationBatch::Current(), nullptr);
 }

@@ -24,7 +24,7 @@ TEST(DestroyTest, HandlesReadNullOnlyFromTheDeferredDestroyStepOn)
     FrameLoop loop;
     Node& root = Node::Create("root");
     Node& child = Node::Create("child", &root);
-    struct Plain : Component {};
+    struct Plain : Component { };
     ObjectPtr<Node> rootHandle = root;
     ObjectPtr<Node> childHandle = child;
     ObjectPtr<Plain> componentHandle = child.AddComponent<Plain>();
@@ -62,8 +62,9 @@ TEST(DestroyTest, DestroyNowGoesDepthFirstChildrenBeforeParentsThenListeners)
     log.clear();
 
     DestroyNow(root);
-    EXPECT_EQ(log, (Log{"a1:OnDisable", "a1:OnDestroy", "a1:destroyed", "a:OnDisable", "a:OnDestroy", "a:destroyed",
-                       "b:OnDestroy", "b:destroyed", "root:OnDisable", "root:OnDestroy", "root:destroyed"}));
+    EXPECT_EQ(log,
+        (Log {"a1:OnDisable", "a1:OnDestroy", "a1:destroyed", "a:OnDisable", "a:OnDestroy", "a:destroyed",
+            "b:OnDestroy", "b:destroyed", "root:OnDisable", "root:OnDestroy", "root:destroyed"}));
     EXPECT_FALSE(a1Handle);
 }
 
@@ -79,14 +80,14 @@ TEST(DestroyTest, DestroyingTwiceOrTogetherWithAComponentDestroysOnce)
     log.clear();
     loop.RunFrame(0.0f);
     loop.RunFrame(0.0f);
-    EXPECT_EQ(log, (Log{"c:OnFirstUpdate", "c:Update", "c:LateUpdate", "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_EQ(log, (Log {"c:OnFirstUpdate", "c:Update", "c:LateUpdate", "c:OnDisable", "c:OnDestroy"}));
 }
 
 TEST(DestroyTest, DestroyingAComponentLeavesTheNode)
 {
     FrameLoop loop;
     Node& node = Node::Create("node");
-    struct Plain : Component {};
+    struct Plain : Component { };
     ObjectPtr<Plain> handle = node.AddComponent<Plain>();
     DestroyNow(*handle);
     EXPECT_FALSE(handle);
@@ -170,7 +171,7 @@ TEST(DestroyTest, ThrowingDestroyCallbackStillDestroysEverything)
     EXPECT_THROW(DestroyNow(root), std::runtime_error);
     EXPECT_FALSE(rootHandle);
     EXPECT_FALSE(childHandle);
-    EXPECT_EQ(log, (Log{"child:OnDisable", "child:OnDestroy", "root:OnDisable", "root:OnDestroy"}));
+    EXPECT_EQ(log, (Log {"child:OnDisable", "child:OnDestroy", "root:OnDisable", "root:OnDestroy"}));
 }
 
 TEST(DestroyTest, ADestroyedNodeTakesNoNewComponentsOrChildren)
@@ -196,13 +197,13 @@ TEST(DestroyTest, ADestroyedNodeTakesNoNewComponentsOrChildren)
         }
     };
     DestroyNow(node);
-    EXPECT_EQ(refused, (std::vector<bool>{true, true}));
+    EXPECT_EQ(refused, (std::vector<bool> {true, true}));
 }
 
 TEST(DestroyTest, HandlesConvertAndCompare)
 {
     FrameLoop loop;
-    struct Plain : Component {};
+    struct Plain : Component { };
     Node& node = Node::Create("node");
     Plain& plain = node.AddComponent<Plain>();
     ObjectPtr<Plain> typed = plain;

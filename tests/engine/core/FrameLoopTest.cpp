@@ -67,11 +67,14 @@ TEST(FrameLoopTest, MainThreadQueueRunsInEarlyUpdate)
     std::thread worker([&] { loop.PostToMainThread([&] { trace.push_back("posted"); }); });
     worker.join();
     loop.RunFrame(0.0f);
-    EXPECT_EQ(trace, (std::vector<std::string>{"input", "posted", "update"}));
+    EXPECT_EQ(trace, (std::vector<std::string> {"input", "posted", "update"}));
 }
 
 struct CountingService {
-    explicit CountingService(FrameLoop& loop) { loop.AddStep(LoopPhase::Render, 0, [this] { ++renders; }); }
+    explicit CountingService(FrameLoop& loop)
+    {
+        loop.AddStep(LoopPhase::Render, 0, [this] { ++renders; });
+    }
     int renders = 0;
 };
 

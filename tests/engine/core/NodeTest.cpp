@@ -1,5 +1,5 @@
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 struct Tag : Component {
-    explicit Tag(std::string value) : label(std::move(value)) {}
+    explicit Tag(std::string value) : label(std::move(value)) { }
     std::string label;
 };
 struct OtherTag : Tag {
@@ -60,10 +60,10 @@ struct Tree {
 TEST(NodeTest, ComponentsInChildrenComeInPreOrderAndSkipInactiveUnlessAsked)
 {
     Tree tree;
-    EXPECT_EQ(Labels(tree.root.GetComponentsInChildren<Tag>()), (std::vector<std::string>{"a", "a'", "a2", "b"}));
+    EXPECT_EQ(Labels(tree.root.GetComponentsInChildren<Tag>()), (std::vector<std::string> {"a", "a'", "a2", "b"}));
     EXPECT_EQ(Labels(tree.root.GetComponentsInChildren<Tag>(true)),
-        (std::vector<std::string>{"a", "a'", "a1", "a1x", "a2", "b"}));
-    EXPECT_EQ(Labels(tree.a.GetComponents<Tag>()), (std::vector<std::string>{"a", "a'"}));
+        (std::vector<std::string> {"a", "a'", "a1", "a1x", "a2", "b"}));
+    EXPECT_EQ(Labels(tree.a.GetComponents<Tag>()), (std::vector<std::string> {"a", "a'"}));
     EXPECT_EQ(tree.a.GetComponent<OtherTag>()->label, "a'");
     EXPECT_EQ(tree.a1.GetComponentInChildren<Tag>(), nullptr);
     EXPECT_EQ(tree.a1.GetComponentInChildren<Tag>(true)->label, "a1");
@@ -128,15 +128,15 @@ TEST(NodeTest, SiblingIndexMovesWithinTheOwnerAndClamps)
         return result;
     };
     c.SetSiblingIndex(0);
-    EXPECT_EQ(names(), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(names(), (std::vector<std::string> {"c", "a", "b"}));
     c.SetSiblingIndex(99);
-    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(names(), (std::vector<std::string> {"a", "b", "c"}));
     tree.b.SetAsFirstSibling();
-    EXPECT_EQ(names(), (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_EQ(names(), (std::vector<std::string> {"b", "a", "c"}));
     tree.b.SetSiblingIndex(-4);
     EXPECT_EQ(tree.b.SiblingIndex(), 0);
     tree.a.SetAsLastSibling();
-    EXPECT_EQ(names(), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(names(), (std::vector<std::string> {"b", "c", "a"}));
 
     Node& secondRoot = Node::Create("second");
     secondRoot.SetAsFirstSibling();
@@ -152,15 +152,15 @@ TEST(NodeTest, ReparentingRejectsCyclesAndCanKeepTheWorldPlacement)
     tree.a.GetTransform().SetLocalPosition({10.0f, 0.0f});
     tree.a.GetTransform().SetLocalScale({2.0f, 2.0f, 1.0f});
     tree.a2.GetTransform().SetLocalPosition({5.0f, 5.0f});
-    EXPECT_EQ(tree.a2.GetTransform().WorldPosition(), (Vector3{20.0f, 10.0f}));
+    EXPECT_EQ(tree.a2.GetTransform().WorldPosition(), (Vector3 {20.0f, 10.0f}));
 
     tree.a2.SetParent(&tree.b, true);
     EXPECT_EQ(tree.a2.Parent(), &tree.b);
-    EXPECT_EQ(tree.a2.GetTransform().WorldPosition(), (Vector3{20.0f, 10.0f}));
-    EXPECT_EQ(tree.a2.GetTransform().WorldScale(), (Vector3{2.0f, 2.0f, 1.0f}));
+    EXPECT_EQ(tree.a2.GetTransform().WorldPosition(), (Vector3 {20.0f, 10.0f}));
+    EXPECT_EQ(tree.a2.GetTransform().WorldScale(), (Vector3 {2.0f, 2.0f, 1.0f}));
 
     tree.a2.SetParent(&tree.a);
-    EXPECT_EQ(tree.a2.GetTransform().LocalPosition(), (Vector3{20.0f, 10.0f}));
+    EXPECT_EQ(tree.a2.GetTransform().LocalPosition(), (Vector3 {20.0f, 10.0f}));
     EXPECT_EQ(tree.a.Child(tree.a.ChildCount() - 1).Name(), "a2");
 }
 

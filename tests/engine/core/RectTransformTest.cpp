@@ -1,6 +1,6 @@
+#include "engine/core/RectTransform.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
-#include "engine/core/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(RectTransformTest, LayoutRootsUseTheirOwnSize)
     RectTransform& root = *Node::CreateRect("root").GetRectTransform();
     root.SetAnchors({0, 0}, {1, 1});
     root.SetSizeDelta({30, 10});
-    EXPECT_EQ(root.Size(), (Vector2{30, 10}));
+    EXPECT_EQ(root.Size(), (Vector2 {30, 10}));
 }
 
 TEST(RectTransformTest, LocalPositionAndAnchoredPositionDescribeTheSamePivot)
@@ -106,12 +106,12 @@ TEST(RectTransformTest, LocalPositionAndAnchoredPositionDescribeTheSamePivot)
     rect.SetAnchors({0, 0}, {0, 0});
     rect.SetAnchoredPosition({10, 20});
     // The canvas's local origin is its pivot, so the bottom-left corner is at (-540, -960).
-    EXPECT_EQ(rect.LocalPosition(), (Vector3{-530, -940}));
+    EXPECT_EQ(rect.LocalPosition(), (Vector3 {-530, -940}));
     rect.SetLocalPosition({0, 0, 3});
-    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{540, 960}));
-    EXPECT_EQ(rect.WorldPosition(), (Vector3{540, 960, 3}));
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2 {540, 960}));
+    EXPECT_EQ(rect.WorldPosition(), (Vector3 {540, 960, 3}));
     rect.SetWorldPosition({100, 100});
-    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{100, 100}));
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2 {100, 100}));
 }
 
 TEST(RectTransformTest, ReparentingKeepingWorldPlacementKeepsTheWorldRect)

@@ -20,7 +20,7 @@ using testing::CallbackRecorder;
 using Log = std::vector<std::string>;
 
 struct Marker : Component {
-    explicit Marker(std::string value) : label(std::move(value)) {}
+    explicit Marker(std::string value) : label(std::move(value)) { }
     std::string label;
 };
 
@@ -52,7 +52,7 @@ TEST(SceneRegistryTest, FindFirstActiveSearchesLoadedScenesInOrderThenThePersist
     std::vector<std::string> all;
     for (Marker* marker : FindAllActive<Marker>())
         all.push_back(marker->label);
-    EXPECT_EQ(all, (std::vector<std::string>{"first", "second", "kept"}));
+    EXPECT_EQ(all, (std::vector<std::string> {"first", "second", "kept"}));
 
     registry.RemoveScene(*first);
     registry.RemoveScene(*second);
@@ -77,12 +77,12 @@ TEST(SceneRegistryTest, RemovingASceneDestroysItsNodesButNotTheKeptOnes)
     log.clear();
 
     registry.RemoveScene(*title);
-    EXPECT_EQ(log, (Log{"menu:OnDisable", "menu:OnDestroy"}));
+    EXPECT_EQ(log, (Log {"menu:OnDisable", "menu:OnDestroy"}));
     EXPECT_FALSE(menuHandle);
     ASSERT_TRUE(musicHandle);
     EXPECT_TRUE(music.GetScene().IsPersistent());
     EXPECT_EQ(music.Parent(), nullptr);
-    EXPECT_EQ(music.GetTransform().WorldPosition(), (Vector3{13, 4}));
+    EXPECT_EQ(music.GetTransform().WorldPosition(), (Vector3 {13, 4}));
     EXPECT_FALSE(title->IsLoaded());
     EXPECT_EQ(title->RootCount(), 0u);
     EXPECT_EQ(registry.FindScene("Title"), nullptr);
@@ -109,7 +109,7 @@ TEST(SceneRegistryTest, ActiveSceneRulesAndWhereNewRootsGo)
     registry.RemoveScene(*second);
     EXPECT_EQ(registry.ActiveScene(), first.get());
     EXPECT_THROW(registry.SetActiveScene(*second), std::invalid_argument);
-    EXPECT_EQ(registry.SearchOrder(), (std::vector<Scene*>{first.get(), &registry.PersistentScene()}));
+    EXPECT_EQ(registry.SearchOrder(), (std::vector<Scene*> {first.get(), &registry.PersistentScene()}));
 }
 
 TEST(SceneRegistryTest, UnloadingFromInsideTheDestructionOfItsOwnNodeIsRefused)
@@ -146,13 +146,13 @@ TEST(SceneRegistryTest, TheLoopsTeardownRunsTheRemainingDestroyCallbacks)
         KeepAcrossScenes(kept);
         log.clear();
     }
-    EXPECT_EQ(log, (Log{"root:OnDisable", "root:OnDestroy", "kept:OnDisable", "kept:OnDestroy"}));
+    EXPECT_EQ(log, (Log {"root:OnDisable", "root:OnDestroy", "kept:OnDisable", "kept:OnDestroy"}));
 }
 
 TEST(SceneRegistryTest, ObjectsDestroyedAtTeardownStillFindLaterServicesAlive)
 {
     struct LateService {
-        explicit LateService(FrameLoop&) {}
+        explicit LateService(FrameLoop&) { }
         ~LateService() { *gone = true; }
         bool* gone = nullptr;
     };

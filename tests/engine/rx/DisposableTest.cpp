@@ -1,9 +1,9 @@
+#include "engine/rx/Disposable.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
 #include "engine/rx/AddTo.h"
 #include "engine/rx/CompositeDisposable.h"
-#include "engine/rx/Disposable.h"
 #include "engine/rx/Subject.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST(DisposableTest, CompositeDisposesInOrderAndEverythingAddedAfterwards)
     group.Dispose();
     EXPECT_TRUE(group.IsDisposed());
     group.Add(Disposable::Create([&] { trace.push_back("after"); }));
-    EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "late", "after"}));
+    EXPECT_EQ(trace, (std::vector<std::string> {"a", "b", "late", "after"}));
     EXPECT_EQ(group.Count(), 0u);
 }
 
@@ -87,7 +87,8 @@ TEST(DisposableTest, ANodeEndsItsSubscriptionsWhenItIsDestroyed)
     Node& child = Node::Create("child", &view);
     AddTo(subject.Subscribe([&](const int& v) { seen.push_back("view" + std::to_string(v)); }), view);
     AddTo(subject.Subscribe([&](const int& v) { seen.push_back("child" + std::to_string(v)); }), child);
-    auto disposedEarly = AddTo(subject.Subscribe([&](const int& v) { seen.push_back("early" + std::to_string(v)); }), view);
+    auto disposedEarly
+        = AddTo(subject.Subscribe([&](const int& v) { seen.push_back("early" + std::to_string(v)); }), view);
     disposedEarly->Dispose();
 
     subject.OnNext(1);
@@ -95,7 +96,7 @@ TEST(DisposableTest, ANodeEndsItsSubscriptionsWhenItIsDestroyed)
     subject.OnNext(2); // destruction waits for the end of the frame
     loop.RunFrame(1.0f / 60.0f);
     subject.OnNext(3);
-    EXPECT_EQ(seen, (std::vector<std::string>{"view1", "child1", "view2", "child2"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"view1", "child1", "view2", "child2"}));
     EXPECT_FALSE(subject.HasObservers());
 }
 

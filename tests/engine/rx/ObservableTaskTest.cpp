@@ -108,7 +108,7 @@ struct DestroyFlag {
 
 Task<int> AwaitForever(Observable<int> stream, bool& destroyed, bool& resumed)
 {
-    DestroyFlag flag{destroyed};
+    DestroyFlag flag {destroyed};
     int value = co_await stream.ToTask();
     resumed = true;
     co_return value;

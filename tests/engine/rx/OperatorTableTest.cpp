@@ -87,8 +87,8 @@ TEST(OperatorTableTest, EmitsScriptedValuesFrameByFrame)
         {"passthrough error", [](Stream a, Stream) { return a; }, "1:a1 2:ae 3:a3", "1:1 2:error"},
         {"Where", [](Stream a, Stream) { return a.Where([](const int64_t& v) { return v % 2 == 1; }); },
             "1:a1 2:a2 3:a3 4:ac", "1:1 3:3 4:done"},
-        {"Select", [](Stream a, Stream) { return a.Select([](const int64_t& v) { return v * 10; }); },
-            "1:a1 2:a2 3:ae", "1:10 2:20 3:error"},
+        {"Select", [](Stream a, Stream) { return a.Select([](const int64_t& v) { return v * 10; }); }, "1:a1 2:a2 3:ae",
+            "1:10 2:20 3:error"},
         {"Select to another type and back",
             [](Stream a, Stream) {
                 return a.Select([](const int64_t& v) { return std::to_string(v) + "5"; })
@@ -110,16 +110,16 @@ TEST(OperatorTableTest, EmitsScriptedValuesFrameByFrame)
             "1:1 2:error"},
         {"Merge then Take leaves both", [](Stream a, Stream b) { return Merge(a, b).Take(2); }, "1:b1 2:a2 3:a3",
             "1:1 2:2 2:done"},
-        {"Merge of nothing", [](Stream, Stream) { return Merge(std::vector<Stream>{}); }, "", "0:done"},
-        {"ThrottleFirst", [](Stream a, Stream) { return a.ThrottleFirst(0.1); },
-            "1:a1 3:a3 6:a6 7:a7 8:a8 13:a13", "1:1 7:7 13:13"},
+        {"Merge of nothing", [](Stream, Stream) { return Merge(std::vector<Stream> {}); }, "", "0:done"},
+        {"ThrottleFirst", [](Stream a, Stream) { return a.ThrottleFirst(0.1); }, "1:a1 3:a3 6:a6 7:a7 8:a8 13:a13",
+            "1:1 7:7 13:13"},
         {"ThrottleFirst ignores time scale", [](Stream a, Stream) { return a.ThrottleFirst(0.1); },
             "1:a1 3:a3 6:a6 7:a7 8:a8 13:a13", "1:1 7:7 13:13", 0.0f},
         {"Timer", [](Stream, Stream) { return Timer(0.1); }, "", "6:0 6:done"},
         {"Timer on scaled time", [](Stream, Stream) { return Timer(0.1); }, "", "12:0 12:done", 0.5f},
         {"Timer ignoring time scale", [](Stream, Stream) { return Timer(0.1, true); }, "", "6:0 6:done", 0.5f},
-        {"Timer with float frame deltas that sum short", [](Stream, Stream) { return Timer(0.1); }, "",
-            "5:0 5:done", 1.0f, 0.02f},
+        {"Timer with float frame deltas that sum short", [](Stream, Stream) { return Timer(0.1); }, "", "5:0 5:done",
+            1.0f, 0.02f},
         {"Timer 0 waits for the next frame", [](Stream, Stream) { return Timer(0); }, "", "1:0 1:done"},
         {"Interval", [](Stream, Stream) { return Interval(0.05); }, "", "3:0 6:1 9:2 12:3 15:4"},
         {"Interval shorter than a frame", [](Stream, Stream) { return Interval(0.001).Take(3); }, "",
@@ -149,7 +149,7 @@ TEST(OperatorTableTest, TimeBasedStreamsCountFromTheFrameAfterSubscribing)
     });
     for (int i = 0; i < 8; ++i)
         loop.RunFrame(1.0f / 60.0f);
-    EXPECT_EQ(trace, (std::vector<std::string>{"frame@4", "timer@6"}));
+    EXPECT_EQ(trace, (std::vector<std::string> {"frame@4", "timer@6"}));
 }
 
 TEST(OperatorTableTest, DisposedTimersStopAndLeaveTheScheduler)
@@ -199,7 +199,7 @@ TEST(OperatorTableTest, AThrowingTimerCallbackDoesNotFireAgain)
     }
     // Frame 3: the timer throws and the interval is not reached; frame 4 picks the
     // interval up late; frame 6 is its next period.
-    EXPECT_EQ(throwingFrames, (std::vector<int64_t>{3, 4, 6}));
+    EXPECT_EQ(throwingFrames, (std::vector<int64_t> {3, 4, 6}));
     EXPECT_EQ(timerCalls, 1);
     EXPECT_EQ(intervalCalls, 2);
 }
@@ -209,7 +209,7 @@ TEST(OperatorTableTest, SubscriptionsOutlivingTheLoopAreHarmless)
     DisposablePtr subscription;
     {
         FrameLoop loop;
-        subscription = Interval(0.1).Subscribe([] { });
+        subscription = Interval(0.1).Subscribe([] {});
         loop.RunFrame(0.2f);
     }
     subscription->Dispose();
@@ -233,7 +233,7 @@ TEST(OperatorTableTest, TakeLeavesItsSourceAndHandlesSynchronousSources)
     });
     bool completed = false;
     eager.Take(1).Subscribe([&](const int& v) { seen.push_back(v); }, {}, [&] { completed = true; });
-    EXPECT_EQ(seen, (std::vector<int>{1, 7}));
+    EXPECT_EQ(seen, (std::vector<int> {1, 7}));
     EXPECT_TRUE(completed);
     EXPECT_TRUE(upstreamDisposed);
 }
@@ -253,7 +253,7 @@ TEST(OperatorTableTest, DisposingAnOperatorChainStopsItMidDelivery)
     b.OnNext(2);
     a.OnNext(3);
     b.OnNext(4);
-    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(seen, (std::vector<int> {1, 2}));
     EXPECT_FALSE(a.HasObservers());
     EXPECT_FALSE(b.HasObservers());
 }

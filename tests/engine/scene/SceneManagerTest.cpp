@@ -32,8 +32,7 @@ protected:
         for (int i = 0; i < count; ++i)
             loop.RunFrame(Step);
     }
-    template <class T>
-    void RunUntilDone(Task<T>& task)
+    template <class T> void RunUntilDone(Task<T>& task)
     {
         for (int i = 0; i < 10 && !task.IsCompleted(); ++i)
             loop.RunFrame(Step);
@@ -75,8 +74,9 @@ TEST_F(SceneManagerTest, LoadBuildsTheSceneOnTheNextFrameAndStartsItThere)
     ASSERT_EQ(title.RootCount(), 2u);
     EXPECT_EQ(title.Root(0).Name(), "TitleScene/Camera");
     EXPECT_EQ(title.Root(1).Name(), "TitleScene/Canvas");
-    EXPECT_EQ(trace, (std::vector<std::string>{"TitleScene/Camera:create@2", "TitleScene/Canvas:create@2",
-                         "TitleScene/Camera:first-update@2", "TitleScene/Canvas:first-update@2"}));
+    EXPECT_EQ(trace,
+        (std::vector<std::string> {"TitleScene/Camera:create@2", "TitleScene/Canvas:create@2",
+            "TitleScene/Camera:first-update@2", "TitleScene/Canvas:first-update@2"}));
 }
 
 TEST_F(SceneManagerTest, SingleLoadUnloadsTheOthersButNotWhatIsKeptAcrossScenes)
@@ -91,7 +91,7 @@ TEST_F(SceneManagerTest, SingleLoadUnloadsTheOthersButNotWhatIsKeptAcrossScenes)
     trace.clear();
 
     Load("StoryScene", LoadSceneMode::Single);
-    EXPECT_EQ(LoadedNames(), std::vector<std::string>{"StoryScene"});
+    EXPECT_EQ(LoadedNames(), std::vector<std::string> {"StoryScene"});
     EXPECT_EQ(scenes.ActiveScene()->Name(), "StoryScene");
     EXPECT_FALSE(titleHandle->IsLoaded());
     EXPECT_FALSE(camera);
@@ -110,7 +110,7 @@ TEST_F(SceneManagerTest, AdditiveLoadsKeepTheActiveSceneAndTheSameNameLoadsTwice
     Load("TitleScene", LoadSceneMode::Single);
     Load("CommonRootScene", LoadSceneMode::Additive);
     Load("CommonRootScene", LoadSceneMode::Additive);
-    EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"TitleScene", "CommonRootScene", "CommonRootScene"}));
+    EXPECT_EQ(LoadedNames(), (std::vector<std::string> {"TitleScene", "CommonRootScene", "CommonRootScene"}));
     EXPECT_EQ(scenes.ActiveScene()->Name(), "TitleScene");
     auto first = scenes.LoadedScenes()[1];
     auto second = scenes.LoadedScenes()[2];
@@ -130,7 +130,7 @@ TEST_F(SceneManagerTest, AdditiveLoadsKeepTheActiveSceneAndTheSameNameLoadsTwice
     auto byName = scenes.UnloadSceneAsync("CommonRootScene");
     RunUntilDone(byName);
     byName.GetResult();
-    EXPECT_EQ(LoadedNames(), std::vector<std::string>{"TitleScene"});
+    EXPECT_EQ(LoadedNames(), std::vector<std::string> {"TitleScene"});
     EXPECT_EQ(scenes.ActiveScene()->Name(), "TitleScene");
 }
 
@@ -153,10 +153,13 @@ TEST_F(SceneManagerTest, FailuresTable)
     };
     const std::vector<Case> cases = {
         {"unknown scene name", [&] { return scenes.LoadSceneAsync("Nowhere"); }, "\"Nowhere\"", {"TitleScene"}},
-        {"additive builder throws", [&] { return scenes.LoadSceneAsync("Broken", LoadSceneMode::Additive); }, "builder failed", {"TitleScene"}},
+        {"additive builder throws", [&] { return scenes.LoadSceneAsync("Broken", LoadSceneMode::Additive); },
+            "builder failed", {"TitleScene"}},
         {"unload by unknown name", [&] { return scenes.UnloadSceneAsync("Nowhere"); }, "\"Nowhere\"", {"TitleScene"}},
-        {"unload the persistent scene", [&] { return scenes.UnloadSceneAsync(persistent); }, "persistent", {"TitleScene"}},
-        {"unload nothing", [&] { return scenes.UnloadSceneAsync(std::shared_ptr<Scene>()); }, "no loaded scene", {"TitleScene"}},
+        {"unload the persistent scene", [&] { return scenes.UnloadSceneAsync(persistent); }, "persistent",
+            {"TitleScene"}},
+        {"unload nothing", [&] { return scenes.UnloadSceneAsync(std::shared_ptr<Scene>()); }, "no loaded scene",
+            {"TitleScene"}},
         {"single builder throws", [&] { return scenes.LoadSceneAsync("Broken"); }, "builder failed", {}},
     };
     for (const Case& c : cases) {
@@ -185,7 +188,7 @@ TEST_F(SceneManagerTest, SceneLoadedIsPublishedAfterTheSceneIsBuilt)
     });
     Load("TitleScene", LoadSceneMode::Single);
     Load("CommonRootScene", LoadSceneMode::Additive);
-    EXPECT_EQ(events, (std::vector<std::string>{"TitleScene single 2", "CommonRootScene additive 2"}));
+    EXPECT_EQ(events, (std::vector<std::string> {"TitleScene single 2", "CommonRootScene additive 2"}));
     subscription->Dispose();
 }
 
@@ -201,7 +204,7 @@ TEST_F(SceneManagerTest, FirstSceneHookRunsOnceAfterTheFirstSceneIsCreated)
     RunUntilDone(second);
     Load("StoryScene", LoadSceneMode::Single);
     SceneManager::RemoveFirstSceneLoadedHook(id);
-    EXPECT_EQ(hookSaw, std::vector<std::string>{"TitleScene/Camera"});
+    EXPECT_EQ(hookSaw, std::vector<std::string> {"TitleScene/Camera"});
     EXPECT_NO_THROW(first.GetResult());
 }
 
@@ -214,7 +217,7 @@ TEST_F(SceneManagerTest, FailingHookLeavesTheFrameAfterEveryLoadIsDone)
     SceneManager::RemoveFirstSceneLoadedHook(id);
     EXPECT_TRUE(first.IsSucceeded());
     EXPECT_TRUE(second.IsSucceeded());
-    EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"TitleScene", "CommonRootScene"}));
+    EXPECT_EQ(LoadedNames(), (std::vector<std::string> {"TitleScene", "CommonRootScene"}));
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace engine::testing {
 // Records "node:callback@frame" for the callbacks the scene tests care about.
 class Traced : public Component {
 public:
-    explicit Traced(std::vector<std::string>& trace) : _trace(trace) {}
+    explicit Traced(std::vector<std::string>& trace) : _trace(trace) { }
 
 protected:
     void OnCreate() override { Record("create"); }
@@ -22,7 +22,8 @@ protected:
 private:
     void Record(const char* what)
     {
-        _trace.push_back(GetNode().Name() + ":" + what + "@" + std::to_string(FrameLoop::Current().GetTime().FrameCount()));
+        _trace.push_back(
+            GetNode().Name() + ":" + what + "@" + std::to_string(FrameLoop::Current().GetTime().FrameCount()));
     }
 
     std::vector<std::string>& _trace;

@@ -31,11 +31,14 @@ protected:
     TemplateTest()
     {
         loop.Service<AssetSystem>().AddProvider(templates);
-        templates->Register("UI/Prefabs/MessageDialogView", [this](Node& root) {
-            root.AddComponent<DialogView>();
-            Node& window = Node::CreateRect("Window", &root);
-            Node::CreateRect("CloseButton", &window).AddComponent<Traced>(trace);
-        }, TransformKind::Rect);
+        templates->Register(
+            "UI/Prefabs/MessageDialogView",
+            [this](Node& root) {
+                root.AddComponent<DialogView>();
+                Node& window = Node::CreateRect("Window", &root);
+                Node::CreateRect("CloseButton", &window).AddComponent<Traced>(trace);
+            },
+            TransformKind::Rect);
     }
 
     std::shared_ptr<GameObjectTemplate> LoadTemplate(const std::string& address)
@@ -65,7 +68,7 @@ TEST_F(TemplateTest, LoadedTemplateBuildsAWiredTreeUnderTheParent)
     auto* view = dialog.GetComponent<DialogView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->closeButton, dialog.Find("Window/CloseButton"));
-    EXPECT_EQ(trace, std::vector<std::string>{"CloseButton:create@" + std::to_string(loop.GetTime().FrameCount())});
+    EXPECT_EQ(trace, std::vector<std::string> {"CloseButton:create@" + std::to_string(loop.GetTime().FrameCount())});
 
     // Each instantiation is a tree of its own; without a parent it is a root of the active scene.
     Node& second = objectTemplate->Instantiate();

@@ -45,10 +45,7 @@ protected:
         store.SetString("generation", value);
         store.Save();
     }
-    std::string Generation()
-    {
-        return FilePreferenceStore(_directory).GetString("generation", "<none>");
-    }
+    std::string Generation() { return FilePreferenceStore(_directory).GetString("generation", "<none>"); }
 
     fs::path _root;
     fs::path _directory;
@@ -73,8 +70,8 @@ TEST_F(FilePreferenceStoreTest, ValuesSurviveSaveAndReopenExactly)
         {"utf8 名前", "ひらがな 🌸"},
         {"not utf8", "\xff\xfe\x80"},
     };
-    const std::vector<std::pair<std::string, int32_t>> ints = {
-        {"zero", 0}, {"min", std::numeric_limits<int32_t>::min()}, {"max", std::numeric_limits<int32_t>::max()}, {"minus", -1}};
+    const std::vector<std::pair<std::string, int32_t>> ints = {{"zero", 0},
+        {"min", std::numeric_limits<int32_t>::min()}, {"max", std::numeric_limits<int32_t>::max()}, {"minus", -1}};
     const std::vector<std::pair<std::string, float>> floats = {
         {"volume", 0.4f},
         {"negative zero", -0.0f},
@@ -131,7 +128,7 @@ TEST_F(FilePreferenceStoreTest, FilesAreReadableByTheUserAlone)
     SaveGeneration("one");
     SaveGeneration("two");
     for (const char* name : {"preferences", "preferences.bak"}) {
-        struct stat info{};
+        struct stat info { };
         ASSERT_EQ(::stat((_directory / name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
     }
@@ -143,7 +140,8 @@ struct CrashCase {
     const char* expectedAfterRestart;
 };
 
-class FilePreferenceStoreCrashTest : public FilePreferenceStoreTest, public ::testing::WithParamInterface<CrashCase> {};
+class FilePreferenceStoreCrashTest : public FilePreferenceStoreTest,
+                                     public ::testing::WithParamInterface<CrashCase> { };
 
 // The process dies for real (in a child) at each step of a save; the next start must read
 // either the old or the new values, never a mixture or nothing.
@@ -171,9 +169,9 @@ TEST_P(FilePreferenceStoreCrashTest, ProcessDyingDuringSaveLeavesOldOrNewFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveSteps, FilePreferenceStoreCrashTest,
-    ::testing::Values(CrashCase{FilePreferenceStore::SaveStep::BackupWritten, "old"},
-        CrashCase{FilePreferenceStore::SaveStep::TemporaryWritten, "old"},
-        CrashCase{FilePreferenceStore::SaveStep::Replaced, "new"}));
+    ::testing::Values(CrashCase {FilePreferenceStore::SaveStep::BackupWritten, "old"},
+        CrashCase {FilePreferenceStore::SaveStep::TemporaryWritten, "old"},
+        CrashCase {FilePreferenceStore::SaveStep::Replaced, "new"}));
 
 TEST_F(FilePreferenceStoreTest, FailedWriteThrowsAndLeavesTheOldFile)
 {

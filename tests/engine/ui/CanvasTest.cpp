@@ -26,7 +26,7 @@ TEST(CanvasScaler, FactorFollowsWidthHeightOrBetween)
     };
     const Case cases[] = {
         {1080, 1920, 0.0f, 1.0f},
-        {1080, 2400, 0.0f, 1.0f},  // a taller phone keeps the width
+        {1080, 2400, 0.0f, 1.0f}, // a taller phone keeps the width
         {1080, 2400, 1.0f, 1.25f},
         {540, 960, 0.5f, 0.5f},
         {2160, 1920, 0.5f, 1.41421356f}, // geometric mean of 2 and 1
@@ -51,25 +51,25 @@ TEST(Canvas, RootCanvasCoversTheScreenAndFollowsItsChanges)
     holder.GetTransform().SetLocalScale({2.0f, 2.0f, 1.0f});
     Canvas& canvas = MakeCanvas("Canvas", &holder);
     RectTransform& rect = *canvas.GetNode().GetRectTransform();
-    EXPECT_EQ(rect.WorldRect(), (Rect{0.0f, 0.0f, 1080.0f, 1920.0f})) << "parents do not move a screen canvas";
+    EXPECT_EQ(rect.WorldRect(), (Rect {0.0f, 0.0f, 1080.0f, 1920.0f})) << "parents do not move a screen canvas";
 
     loop.Service<Screen>().SetSize(1080, 2400);
     loop.RunFrame(1.0f / 60.0f);
-    EXPECT_EQ(rect.WorldRect(), (Rect{0.0f, 0.0f, 1080.0f, 2400.0f}));
-    EXPECT_EQ(rect.Size(), (Vector2{1080.0f, 2400.0f}));
+    EXPECT_EQ(rect.WorldRect(), (Rect {0.0f, 0.0f, 1080.0f, 2400.0f}));
+    EXPECT_EQ(rect.Size(), (Vector2 {1080.0f, 2400.0f}));
 
     loop.Service<Screen>().SetSize(540, 1200);
     loop.RunFrame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 0.5f);
-    EXPECT_EQ(rect.Size(), (Vector2{1080.0f, 2400.0f})) << "layout units stay those of the reference";
-    EXPECT_EQ(rect.WorldRect(), (Rect{0.0f, 0.0f, 540.0f, 1200.0f}));
+    EXPECT_EQ(rect.Size(), (Vector2 {1080.0f, 2400.0f})) << "layout units stay those of the reference";
+    EXPECT_EQ(rect.WorldRect(), (Rect {0.0f, 0.0f, 540.0f, 1200.0f}));
 
     Node& nested = Node::CreateRect("nested", &canvas.GetNode());
     testing::Place(nested, {10.0f, 10.0f, 100.0f, 100.0f});
     Canvas& inner = nested.AddComponent<Canvas>();
     EXPECT_FALSE(inner.IsRootCanvas());
     EXPECT_EQ(&inner.RootCanvas(), &canvas);
-    EXPECT_EQ(nested.GetRectTransform()->Size(), (Vector2{100.0f, 100.0f})) << "nested canvases keep their layout";
+    EXPECT_EQ(nested.GetRectTransform()->Size(), (Vector2 {100.0f, 100.0f})) << "nested canvases keep their layout";
 }
 
 TEST(CanvasGroup, AlphasMultiplyDownTheTreeUntilAGroupIgnoresItsParents)
@@ -137,7 +137,8 @@ TEST(Graphic, NeedsARectangle)
 TEST(Text, ShowsRichTextOrTheSourceAsWritten)
 {
     FrameLoop loop;
-    Text& text = MakeBox("box", MakeCanvas("Canvas").GetNode(), {0.0f, 0.0f, 10.0f, 10.0f}).GetNode().AddComponent<Text>();
+    Text& text
+        = MakeBox("box", MakeCanvas("Canvas").GetNode(), {0.0f, 0.0f, 10.0f, 10.0f}).GetNode().AddComponent<Text>();
     text.SetText("<ruby=きょう>今日</ruby>は<b>晴れ</b>");
     EXPECT_EQ(text.VisibleText(), "今日は晴れ");
     EXPECT_EQ(text.Parsed().Runs().size(), 3u);

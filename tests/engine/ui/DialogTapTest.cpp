@@ -56,7 +56,7 @@ protected:
     void Frame() { loop.RunFrame(1.0f / 60.0f); }
 
     FrameLoop loop;
-    InputSimulator input{loop};
+    InputSimulator input {loop};
     PointerDownTrigger* backgroundTrigger = nullptr;
     Node* window = nullptr;
     Button* ok = nullptr;
@@ -70,7 +70,8 @@ TEST_F(DialogTap, TappingTheButtonByPathClicksIt)
     int backgroundDowns = 0;
     auto s1 = ok->OnClickAsObservable().Subscribe([&] { ++oks; });
     auto s2 = close->OnClickAsObservable().Subscribe([&] { ++closes; });
-    auto s3 = backgroundTrigger->OnPointerDownAsObservable().Subscribe([&](const PointerEventData&) { ++backgroundDowns; });
+    auto s3
+        = backgroundTrigger->OnPointerDownAsObservable().Subscribe([&](const PointerEventData&) { ++backgroundDowns; });
 
     input.Tap("MessageDialogView(Clone)/Window/Buttons/OkButton");
     Frame();
@@ -78,7 +79,8 @@ TEST_F(DialogTap, TappingTheButtonByPathClicksIt)
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(backgroundDowns, 0) << "the press went to the button, not through it";
 
-    EXPECT_THROW(input.Tap("MessageDialogView(Clone)/Background"), std::runtime_error) << "its centre is under the window";
+    EXPECT_THROW(input.Tap("MessageDialogView(Clone)/Background"), std::runtime_error)
+        << "its centre is under the window";
     input.TapAt({20.0f, 20.0f});
     Frame();
     EXPECT_EQ(backgroundDowns, 1);
@@ -110,7 +112,8 @@ TEST_F(DialogTap, TappingFailsClearlyWhenTheTargetCannotBeTapped)
 
     // A dialog fading in does not take touches yet; the page below does.
     window->Parent()->AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
-    EXPECT_NE(message("MessageDialogView(Clone)/Window/Buttons/CloseButton").find("no raycast target there"), std::string::npos);
+    EXPECT_NE(message("MessageDialogView(Clone)/Window/Buttons/CloseButton").find("no raycast target there"),
+        std::string::npos);
     EXPECT_EQ(message("Page/PageButton"), "tapped");
 }
 

@@ -133,9 +133,9 @@ TEST(Layout, ContentSizeFitterGrowsAColumnWithItsChildren)
     loop.RunFrame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(rect.Size().y, 10.0f + 100.0f + 150.0f + 200.0f + 40.0f + 10.0f);
     const std::vector<Slot> slots = SlotsOf(rect);
-    EXPECT_EQ(slots[0], (Slot{0, 10, 600, 100}));
-    EXPECT_EQ(slots[1], (Slot{0, 130, 600, 150}));
-    EXPECT_EQ(slots[2], (Slot{0, 300, 600, 200}));
+    EXPECT_EQ(slots[0], (Slot {0, 10, 600, 100}));
+    EXPECT_EQ(slots[1], (Slot {0, 130, 600, 150}));
+    EXPECT_EQ(slots[2], (Slot {0, 300, 600, 200}));
 }
 
 } // namespace

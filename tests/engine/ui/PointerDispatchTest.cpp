@@ -11,8 +11,8 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -30,7 +30,7 @@ class PointerRecorder : public Component,
                         public IPointerEnterHandler,
                         public IPointerExitHandler {
 public:
-    explicit PointerRecorder(Log& log) : _log(log) {}
+    explicit PointerRecorder(Log& log) : _log(log) { }
     void OnPointerDown(const PointerEventData&) override { Add("down"); }
     void OnPointerUp(const PointerEventData&) override { Add("up"); }
     void OnPointerClick(const PointerEventData&) override { Add("click"); }
@@ -51,7 +51,7 @@ private:
 
 class DragRecorder : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
-    explicit DragRecorder(Log& log) : _log(log) {}
+    explicit DragRecorder(Log& log) : _log(log) { }
     void OnBeginDrag(const PointerEventData&) override { _log.push_back(GetNode().Name() + ":beginDrag"); }
     void OnDrag(const PointerEventData&) override { _log.push_back(GetNode().Name() + ":drag"); }
     void OnEndDrag(const PointerEventData&) override { _log.push_back(GetNode().Name() + ":endDrag"); }
@@ -60,9 +60,9 @@ private:
     Log& _log;
 };
 
-constexpr Vector2 OnA{100.0f, 100.0f};
-constexpr Vector2 OnB{700.0f, 100.0f};
-constexpr Vector2 OnNothing{100.0f, 1800.0f};
+constexpr Vector2 OnA {100.0f, 100.0f};
+constexpr Vector2 OnB {700.0f, 100.0f};
+constexpr Vector2 OnNothing {100.0f, 1800.0f};
 
 class PointerDispatch : public ::testing::Test {
 protected:
@@ -90,7 +90,7 @@ TEST_F(PointerDispatch, TapGivesEnterDownUpClickExit)
     Queue().PointerUp(OnA);
     EXPECT_TRUE(log.empty()) << "input waits for the Input phase";
     Frame();
-    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+    EXPECT_EQ(log, (Log {"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
 }
 
 TEST_F(PointerDispatch, ClickNeedsDownAndUpOnTheSameObject)
@@ -106,7 +106,8 @@ TEST_F(PointerDispatch, ClickNeedsDownAndUpOnTheSameObject)
         {"DraggedOffAndBack", {OnB, OnA}, OnA,
             {"a:enter", "a:down", "a:exit", "b:enter", "b:exit", "a:enter", "a:up", "a:click", "a:exit"}},
         {"ReleasedOverNothing", {OnNothing}, OnNothing, {"a:enter", "a:down", "a:exit", "a:up"}},
-        {"MovedWithinTheObject", {{120.0f, 130.0f}}, {150.0f, 150.0f}, {"a:enter", "a:down", "a:up", "a:click", "a:exit"}},
+        {"MovedWithinTheObject", {{120.0f, 130.0f}}, {150.0f, 150.0f},
+            {"a:enter", "a:down", "a:up", "a:click", "a:exit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +129,7 @@ TEST_F(PointerDispatch, PressAndReleaseInDifferentFramesStillClick)
     Frame();
     Queue().PointerUp(OnA);
     Frame();
-    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+    EXPECT_EQ(log, (Log {"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
 }
 
 TEST_F(PointerDispatch, EventsGoUpToTheFirstNodeWithAnEnabledHandler)
@@ -137,7 +138,7 @@ TEST_F(PointerDispatch, EventsGoUpToTheFirstNodeWithAnEnabledHandler)
     Queue().PointerDown({20.0f, 20.0f});
     Queue().PointerUp({20.0f, 20.0f});
     Frame();
-    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+    EXPECT_EQ(log, (Log {"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
 
     log.clear();
     PointerRecorder& own = label.AddComponent<PointerRecorder>(log);
@@ -145,7 +146,8 @@ TEST_F(PointerDispatch, EventsGoUpToTheFirstNodeWithAnEnabledHandler)
     Queue().PointerDown({20.0f, 20.0f});
     Queue().PointerUp({20.0f, 20.0f});
     Frame();
-    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"})) << "a disabled handler passes the event on";
+    EXPECT_EQ(log, (Log {"a:enter", "a:down", "a:up", "a:click", "a:exit"}))
+        << "a disabled handler passes the event on";
 }
 
 TEST_F(PointerDispatch, DraggingSomethingElseReleasesThePress)
@@ -154,11 +156,11 @@ TEST_F(PointerDispatch, DraggingSomethingElseReleasesThePress)
     Node& list = *a->Parent();
     list.AddComponent<DragRecorder>(log);
     Queue().PointerDown(OnA);
-    Queue().PointerMove(OnA + Vector2{5.0f, 0.0f});  // under the threshold
-    Queue().PointerMove(OnA + Vector2{0.0f, 50.0f}); // past it
-    Queue().PointerUp(OnA + Vector2{0.0f, 60.0f});
+    Queue().PointerMove(OnA + Vector2 {5.0f, 0.0f}); // under the threshold
+    Queue().PointerMove(OnA + Vector2 {0.0f, 50.0f}); // past it
+    Queue().PointerUp(OnA + Vector2 {0.0f, 60.0f});
     Frame();
-    EXPECT_EQ(log, (Log{"a:enter", "a:down", "Canvas:beginDrag", "a:up", "Canvas:drag", "Canvas:endDrag", "a:exit"}));
+    EXPECT_EQ(log, (Log {"a:enter", "a:down", "Canvas:beginDrag", "a:up", "Canvas:drag", "Canvas:endDrag", "a:exit"}));
 }
 
 TEST_F(PointerDispatch, HandlerDestroyingItsObjectEndsThePressQuietly)
@@ -168,7 +170,7 @@ TEST_F(PointerDispatch, HandlerDestroyingItsObjectEndsThePressQuietly)
     Queue().PointerMove(OnB);
     Queue().PointerUp(OnB);
     Frame();
-    EXPECT_EQ(log, (Log{"a:enter", "a:down", "b:enter", "b:exit"}));
+    EXPECT_EQ(log, (Log {"a:enter", "a:down", "b:enter", "b:exit"}));
 }
 
 TEST_F(PointerDispatch, HandlerThatThrowsLeavesLaterEventsForTheNextFrame)
@@ -182,7 +184,7 @@ TEST_F(PointerDispatch, HandlerThatThrowsLeavesLaterEventsForTheNextFrame)
     a->GetComponent<PointerRecorder>()->onDown = nullptr;
     log.clear();
     Frame();
-    EXPECT_EQ(log, (Log{"a:up", "a:click", "a:exit", "b:enter", "b:down", "b:up", "b:click", "b:exit"}));
+    EXPECT_EQ(log, (Log {"a:up", "a:click", "a:exit", "b:enter", "b:down", "b:up", "b:click", "b:exit"}));
 }
 
 TEST_F(PointerDispatch, TwoPointersAreTrackedApart)
@@ -192,7 +194,8 @@ TEST_F(PointerDispatch, TwoPointersAreTrackedApart)
     Queue().PointerUp(OnA, 0);
     Queue().PointerUp(OnB, 1);
     Frame();
-    EXPECT_EQ(log, (Log{"a:enter", "a:down", "b:enter", "b:down", "a:up", "a:click", "a:exit", "b:up", "b:click", "b:exit"}));
+    EXPECT_EQ(log,
+        (Log {"a:enter", "a:down", "b:enter", "b:down", "a:up", "a:click", "a:exit", "b:up", "b:click", "b:exit"}));
 }
 
 TEST_F(PointerDispatch, TouchesShowWhatEachPointerDidThisFrame)
@@ -207,19 +210,19 @@ TEST_F(PointerDispatch, TouchesShowWhatEachPointerDidThisFrame)
     using Phases = std::vector<std::pair<int, TouchPhase>>;
     Queue().PointerDown(OnA, 0);
     Frame();
-    EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Began}}));
+    EXPECT_EQ(phases(), (Phases {{0, TouchPhase::Began}}));
     Queue().PointerMove(OnB, 0);
     Queue().PointerDown(OnB, 1);
     Queue().PointerUp(OnB, 1); // a tap within one frame
     Frame();
-    EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Moved}, {1, TouchPhase::Began}}));
+    EXPECT_EQ(phases(), (Phases {{0, TouchPhase::Moved}, {1, TouchPhase::Began}}));
     EXPECT_EQ(router.Touches()[0].position, OnB);
     Frame();
-    EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Stationary}, {1, TouchPhase::Ended}}));
+    EXPECT_EQ(phases(), (Phases {{0, TouchPhase::Stationary}, {1, TouchPhase::Ended}}));
     Queue().PointerUp(OnB, 0);
     Queue().PointerMove(OnA, 3); // a pointer that is not down is no touch
     Frame();
-    EXPECT_EQ(phases(), (Phases{{0, TouchPhase::Ended}}));
+    EXPECT_EQ(phases(), (Phases {{0, TouchPhase::Ended}}));
     Frame();
     EXPECT_TRUE(phases().empty());
 }
@@ -236,12 +239,12 @@ TEST_F(PointerDispatch, AnotherBackendFeedsTheRouterUntilItIsRemoved)
     backend->events = {{InputEventKind::PointerDown, 0, OnB, {}}, {InputEventKind::PointerUp, 0, OnB, {}}};
     Queue().PointerDown(OnA);
     Frame();
-    EXPECT_EQ(log, (Log{"b:enter", "b:down", "b:up", "b:click", "b:exit"})) << "the queue is not read meanwhile";
+    EXPECT_EQ(log, (Log {"b:enter", "b:down", "b:up", "b:click", "b:exit"})) << "the queue is not read meanwhile";
     log.clear();
     router.SetBackend(nullptr);
     Queue().PointerUp(OnA);
     Frame();
-    EXPECT_EQ(log, (Log{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+    EXPECT_EQ(log, (Log {"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
 }
 
 TEST_F(PointerDispatch, BackKeyIsAStream)
@@ -269,10 +272,10 @@ TEST_F(PointerDispatch, TriggersReportWhileEnabled)
 
     Queue().PointerDown({100.0f, 1100.0f});
     Frame();
-    EXPECT_EQ(seen, (std::vector<std::string>{"down@1100"})) << "down fires on touch, before the release";
+    EXPECT_EQ(seen, (std::vector<std::string> {"down@1100"})) << "down fires on touch, before the release";
     Queue().PointerUp({100.0f, 1100.0f});
     Frame();
-    EXPECT_EQ(seen, (std::vector<std::string>{"down@1100", "click"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"down@1100", "click"}));
 
     down.SetEnabled(false);
     click.SetEnabled(false);

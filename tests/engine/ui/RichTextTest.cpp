@@ -21,7 +21,7 @@ struct ParseCase {
     std::vector<ExpectedRun> runs;
 };
 
-class RichTextParse : public testing::TestWithParam<ParseCase> {};
+class RichTextParse : public testing::TestWithParam<ParseCase> { };
 
 TEST_P(RichTextParse, GivesRunsWithTheirAttributes)
 {
@@ -42,25 +42,24 @@ TEST_P(RichTextParse, GivesRunsWithTheirAttributes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RichTextParse, testing::Values(
-    ParseCase{"Plain", "hello", {{.text = "hello"}}},
-    ParseCase{"Ruby", "今日は<ruby=きょう>今日</ruby>だ",
-        {{.text = "今日は"}, {.text = "今日", .ruby = "きょう"}, {.text = "だ"}}},
-    ParseCase{"DictionaryWordForm", "<ruby=よみ><link=12><color=#fff958>語</color></link></ruby>!",
-        {{.text = "語", .ruby = "よみ", .color = "#fff958", .link = "12"}, {.text = "!"}}},
-    ParseCase{"Size", "<size=120%>big</size> small",
-        {{.text = "big", .size = "120%"}, {.text = " small"}}},
-    ParseCase{"NestedBoldItalic", "<b>a<i>b</i>c</b>",
-        {{.text = "a", .bold = true}, {.text = "b", .bold = true, .italic = true}, {.text = "c", .bold = true}}},
-    ParseCase{"QuotedValue", "<color=\"red\">x</color>", {{.text = "x", .color = "red"}}},
-    ParseCase{"UnclosedTagRunsToTheEnd", "a<b>bc", {{.text = "a"}, {.text = "bc", .bold = true}}},
-    ParseCase{"UnterminatedTagIsText", "a<color=red", {{.text = "a<color=red"}}},
-    ParseCase{"UnknownTagIsText", "<u>x</u>", {{.text = "<u>x</u>"}}},
-    ParseCase{"TagWithoutValueIsText", "<ruby=>x", {{.text = "<ruby=>x"}}},
-    ParseCase{"StrayCloseIgnored", "a</b>b", {{.text = "a"}, {.text = "b"}}},
-    ParseCase{"InnermostOfKindCloses", "<color=red>r<color=blue>b</color>r</color>",
-        {{.text = "r", .color = "red"}, {.text = "b", .color = "blue"}, {.text = "r", .color = "red"}}},
-    ParseCase{"LessThanAsText", "1 < 2 > 0", {{.text = "1 < 2 > 0"}}}),
+INSTANTIATE_TEST_SUITE_P(Cases, RichTextParse,
+    testing::Values(ParseCase {"Plain", "hello", {{.text = "hello"}}},
+        ParseCase {"Ruby", "今日は<ruby=きょう>今日</ruby>だ",
+            {{.text = "今日は"}, {.text = "今日", .ruby = "きょう"}, {.text = "だ"}}},
+        ParseCase {"DictionaryWordForm", "<ruby=よみ><link=12><color=#fff958>語</color></link></ruby>!",
+            {{.text = "語", .ruby = "よみ", .color = "#fff958", .link = "12"}, {.text = "!"}}},
+        ParseCase {"Size", "<size=120%>big</size> small", {{.text = "big", .size = "120%"}, {.text = " small"}}},
+        ParseCase {"NestedBoldItalic", "<b>a<i>b</i>c</b>",
+            {{.text = "a", .bold = true}, {.text = "b", .bold = true, .italic = true}, {.text = "c", .bold = true}}},
+        ParseCase {"QuotedValue", "<color=\"red\">x</color>", {{.text = "x", .color = "red"}}},
+        ParseCase {"UnclosedTagRunsToTheEnd", "a<b>bc", {{.text = "a"}, {.text = "bc", .bold = true}}},
+        ParseCase {"UnterminatedTagIsText", "a<color=red", {{.text = "a<color=red"}}},
+        ParseCase {"UnknownTagIsText", "<u>x</u>", {{.text = "<u>x</u>"}}},
+        ParseCase {"TagWithoutValueIsText", "<ruby=>x", {{.text = "<ruby=>x"}}},
+        ParseCase {"StrayCloseIgnored", "a</b>b", {{.text = "a"}, {.text = "b"}}},
+        ParseCase {"InnermostOfKindCloses", "<color=red>r<color=blue>b</color>r</color>",
+            {{.text = "r", .color = "red"}, {.text = "b", .color = "blue"}, {.text = "r", .color = "red"}}},
+        ParseCase {"LessThanAsText", "1 < 2 > 0", {{.text = "1 < 2 > 0"}}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(RichText, AdjacentRubyElementsStayDistinct)

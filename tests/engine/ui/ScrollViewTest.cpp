@@ -181,7 +181,7 @@ TEST_F(ScrollViewTest, ScrollbarAndValueStreamFollowThePosition)
     scroll->SetHorizontalNormalizedPosition(0.5f);
     EXPECT_TRUE(positions.empty()) << "reported in LateUpdate";
     Frame();
-    EXPECT_EQ(positions, std::vector<float>{0.5f});
+    EXPECT_EQ(positions, std::vector<float> {0.5f});
     EXPECT_FLOAT_EQ(bar.Value(), 0.5f);
     Frame();
     EXPECT_EQ(positions.size(), 1u) << "nothing when nothing moved";

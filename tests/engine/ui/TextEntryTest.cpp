@@ -42,7 +42,7 @@ protected:
 
     FrameLoop loop;
     Node& canvas = MakeCanvas("Canvas").GetNode();
-    InputSimulator input{loop};
+    InputSimulator input {loop};
     InputField* code = nullptr;
     InputField* password = nullptr;
 };
@@ -53,25 +53,25 @@ TEST_F(TextEntry, EndEditReportsTheTextWhenFocusLeavesOrReturnIsPressed)
     Strings ends;
     auto s1 = code->OnValueChangedAsObservable().Subscribe([&](const std::string& text) { values.push_back(text); });
     auto s2 = code->OnEndEditAsObservable().Subscribe([&](const std::string& text) { ends.push_back(text); });
-    EXPECT_EQ(values, Strings{""}) << "the value stream starts with the current text";
+    EXPECT_EQ(values, Strings {""}) << "the value stream starts with the current text";
 
     input.Tap("Canvas/code");
     input.Type("AB");
     input.Type("CD");
     Frame();
     EXPECT_TRUE(code->IsFocused());
-    EXPECT_EQ(values, (Strings{"", "AB", "ABCD"}));
+    EXPECT_EQ(values, (Strings {"", "AB", "ABCD"}));
     EXPECT_TRUE(ends.empty()) << "typing is not the end of editing";
 
     input.Tap("Canvas/elsewhere");
     Frame();
     EXPECT_FALSE(code->IsFocused());
-    EXPECT_EQ(ends, Strings{"ABCD"});
+    EXPECT_EQ(ends, Strings {"ABCD"});
 
     input.Tap("Canvas/code");
     input.Submit();
     Frame();
-    EXPECT_EQ(ends, (Strings{"ABCD", "ABCD"})) << "reported even when nothing changed";
+    EXPECT_EQ(ends, (Strings {"ABCD", "ABCD"})) << "reported even when nothing changed";
     input.Type("ignored");
     Frame();
     EXPECT_EQ(code->GetText(), "ABCD") << "no focus after return";
@@ -81,7 +81,8 @@ TEST_F(TextEntry, MovingTheFocusEndsTheOldFieldsEdit)
 {
     Strings ends;
     auto s1 = code->OnEndEditAsObservable().Subscribe([&](const std::string& text) { ends.push_back("code:" + text); });
-    auto s2 = password->OnEndEditAsObservable().Subscribe([&](const std::string& text) { ends.push_back("password:" + text); });
+    auto s2 = password->OnEndEditAsObservable().Subscribe(
+        [&](const std::string& text) { ends.push_back("password:" + text); });
     input.Tap("Canvas/code");
     input.Type("12345678");
     input.Tap("Canvas/password");
@@ -89,7 +90,7 @@ TEST_F(TextEntry, MovingTheFocusEndsTheOldFieldsEdit)
     input.Tap("Canvas/password");
     input.Tap("Canvas/elsewhere");
     Frame();
-    EXPECT_EQ(ends, (Strings{"code:12345678", "password:pass"}));
+    EXPECT_EQ(ends, (Strings {"code:12345678", "password:pass"}));
     EXPECT_EQ(loop.Service<InputRouter>().Focused(), nullptr);
 }
 
@@ -111,8 +112,8 @@ TEST_F(TextEntry, SetWithoutNotifyChangesTheTextSilently)
     input.Tap("Canvas/code");
     input.Tap("Canvas/elsewhere");
     Frame();
-    EXPECT_EQ(values, (Strings{"", "AB\nCD"}));
-    EXPECT_EQ(ends, Strings{"AB\nCD"});
+    EXPECT_EQ(values, (Strings {"", "AB\nCD"}));
+    EXPECT_EQ(ends, Strings {"AB\nCD"});
     EXPECT_EQ(code->GetText(), "ABCD");
     EXPECT_EQ(code->TextComponent()->GetText(), "ABCD");
 }
@@ -128,8 +129,8 @@ TEST_F(TextEntry, CharacterLimitCountsUtf16UnitsAndKeepsCharactersWhole)
         {0, "abcdef", "abcdef"},
         {4, "abcdef", "abcd"},
         {3, "あいうえ", "あいう"},
-        {3, "a😀b", "a😀"},   // the emoji is two units
-        {2, "ab😀", "ab"},    // never half an emoji
+        {3, "a😀b", "a😀"}, // the emoji is two units
+        {2, "ab😀", "ab"}, // never half an emoji
         {16, "1234567890123456789", "1234567890123456"},
     };
     for (const Case& c : cases) {
@@ -201,7 +202,7 @@ TEST_F(TextEntry, DisablingAFocusedFieldEndsItsEdit)
     input.Type("x");
     Frame();
     code->GetNode().SetActive(false);
-    EXPECT_EQ(ends, Strings{"x"});
+    EXPECT_EQ(ends, Strings {"x"});
     EXPECT_EQ(loop.Service<InputRouter>().Focused(), nullptr);
 }
 
@@ -232,7 +233,7 @@ TEST_F(DropdownTest, ValueIsClampedAndTheCaptionRedrawnOnRefresh)
     dropdown->SetValue(7);
     dropdown->SetValue(-3);
     dropdown->SetValueWithoutNotify(1);
-    EXPECT_EQ(seen, (std::vector<int>{0, 2, 0}));
+    EXPECT_EQ(seen, (std::vector<int> {0, 2, 0}));
     EXPECT_EQ(dropdown->CaptionText()->GetText(), "green");
 
     dropdown->SetOptions({{"only"}});
@@ -254,7 +255,7 @@ TEST_F(DropdownTest, TappingOpensTheListAndAnItemChoosesIt)
     input.Tap("Canvas/choice/Dropdown List/Item 2: blue");
     Frame();
     EXPECT_FALSE(dropdown->IsExpanded());
-    EXPECT_EQ(seen, (std::vector<int>{0, 2}));
+    EXPECT_EQ(seen, (std::vector<int> {0, 2}));
     EXPECT_EQ(dropdown->CaptionText()->GetText(), "blue");
     EXPECT_EQ(input.Find("Canvas/choice/Dropdown List"), nullptr) << "removed at the end of the frame";
 }

@@ -30,10 +30,10 @@ TEST_F(ValueControls, SliderStreamGivesTheCurrentValueOnSubscribeThenEveryChange
     slider.SetValueWithoutNotify(0.3f);
     std::vector<float> seen;
     auto subscription = slider.OnValueChangedAsObservable().Subscribe([&](float value) { seen.push_back(value); });
-    EXPECT_EQ(seen, (std::vector<float>{0.3f})) << "emitted on subscribe";
+    EXPECT_EQ(seen, (std::vector<float> {0.3f})) << "emitted on subscribe";
 
     slider.SetValue(0.7f);
-    EXPECT_EQ(seen, (std::vector<float>{0.3f, 0.7f})) << "emitted before SetValue returns";
+    EXPECT_EQ(seen, (std::vector<float> {0.3f, 0.7f})) << "emitted before SetValue returns";
     slider.SetValue(0.7f);
     slider.SetValueWithoutNotify(0.1f);
     EXPECT_EQ(seen.size(), 2u) << "no report for the same value or without notify";
@@ -41,7 +41,7 @@ TEST_F(ValueControls, SliderStreamGivesTheCurrentValueOnSubscribeThenEveryChange
 
     slider.SetValue(4.0f);
     slider.SetValue(-1.0f);
-    EXPECT_EQ(seen, (std::vector<float>{0.3f, 0.7f, 1.0f, 0.0f})) << "clamped into range";
+    EXPECT_EQ(seen, (std::vector<float> {0.3f, 0.7f, 1.0f, 0.0f})) << "clamped into range";
 }
 
 TEST_F(ValueControls, SliderHandlerSettingTheSliderSeesItsOwnChangeAfterItReturns)
@@ -54,7 +54,7 @@ TEST_F(ValueControls, SliderHandlerSettingTheSliderSeesItsOwnChangeAfterItReturn
         slider.SetValue(value < 0.375f ? 0.25f : 0.5f);
     });
     slider.SetValue(0.3f);
-    EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.3f, 0.25f}));
+    EXPECT_EQ(seen, (std::vector<float> {0.0f, 0.3f, 0.25f}));
     EXPECT_FLOAT_EQ(slider.Value(), 0.25f);
 }
 
@@ -118,7 +118,8 @@ TEST_F(ValueControls, SliderStreamEndsWithTheSlider)
     auto first = stream.Subscribe([](float) {}, {}, [&] { ++completions; });
     DestroyNow(node);
     EXPECT_EQ(completions, 1);
-    auto late = stream.Subscribe([](float) { FAIL() << "a destroyed slider has no value"; }, {}, [&] { ++completions; });
+    auto late
+        = stream.Subscribe([](float) { FAIL() << "a destroyed slider has no value"; }, {}, [&] { ++completions; });
     EXPECT_EQ(completions, 2);
 }
 
@@ -141,7 +142,7 @@ TEST_F(ValueControls, ToggleFlipsOnClickAndReportsLikeASlider)
     EXPECT_TRUE(check.Enabled());
     toggle.SetIsOn(true);
     toggle.SetIsOn(false);
-    EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(seen, (std::vector<bool> {true, false, false}));
 }
 
 TEST_F(ValueControls, ScrollbarSnapsToStepsAndSizesItsHandle)
@@ -162,7 +163,7 @@ TEST_F(ValueControls, ScrollbarSnapsToStepsAndSizesItsHandle)
     auto subscription = bar.OnValueChangedAsObservable().Subscribe([&](float value) { seen.push_back(value); });
     bar.SetValue(0.3f);
     bar.SetValue(0.7f);
-    EXPECT_EQ(seen, (std::vector<float>{1.0f, 0.5f}));
+    EXPECT_EQ(seen, (std::vector<float> {1.0f, 0.5f}));
 
     // Dragging puts the handle's centre under the pointer.
     bar.SetNumberOfSteps(0);

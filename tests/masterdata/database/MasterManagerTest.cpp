@@ -17,13 +17,15 @@ constexpr const char* Address = "Master/MasterData_1_0";
 
 class MasterManagerTest : public ::testing::Test {
 protected:
-    MasterManagerTest() : assets(loop.Service<engine::AssetSystem>()) {
+    MasterManagerTest() : assets(loop.Service<engine::AssetSystem>())
+    {
         assets.AddProvider(memory);
         manager.SetLog([this](const std::string& line) { log.push_back(line); });
     }
 
     // Runs frames until the load ends; true when it completed, false when it faulted.
-    bool Finish(engine::Task<bool>& task) {
+    bool Finish(engine::Task<bool>& task)
+    {
         for (int i = 0; i < 20 && !task.IsCompleted(); ++i) {
             loop.RunFrame(1.0f / 60.0f);
         }
@@ -37,7 +39,8 @@ protected:
     }
 
     // Replaces the file; the asset system caches a released asset until unused ones go.
-    void AddMasterData(std::vector<uint8_t> bytes) {
+    void AddMasterData(std::vector<uint8_t> bytes)
+    {
         engine::Task<void> unload = assets.UnloadUnusedAssetsAsync();
         for (int i = 0; i < 5 && !unload.IsCompleted(); ++i) {
             loop.RunFrame(1.0f / 60.0f);
@@ -54,7 +57,8 @@ protected:
     testing::SampleRows sample;
 };
 
-TEST_F(MasterManagerTest, LoadsTheVersionedAddressAndReleasesTheAsset) {
+TEST_F(MasterManagerTest, LoadsTheVersionedAddressAndReleasesTheAsset)
+{
     AddMasterData(sample.Builder().Build());
     EXPECT_EQ(manager.Database(), nullptr);
     engine::Task<bool> load = manager.LoadAsync("1_0");
@@ -64,12 +68,14 @@ TEST_F(MasterManagerTest, LoadsTheVersionedAddressAndReleasesTheAsset) {
     EXPECT_EQ(manager.Database()->MasterStoryTable().FindById(2).Title(), "Two");
     EXPECT_EQ(memory->LoadCount(Address), 1);
     EXPECT_EQ(assets.ReferenceCount(Address, engine::AssetKind::Text), 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"MasterManager : LoadDataVersion=1_0",
-                                             "MasterDataをローカルから取得します: MasterData_1_0"}));
+    EXPECT_EQ(log,
+        (std::vector<std::string> {
+            "MasterManager : LoadDataVersion=1_0", "MasterDataをローカルから取得します: MasterData_1_0"}));
     EXPECT_FALSE(manager.DataVersion().has_value());
 }
 
-TEST_F(MasterManagerTest, FailedLoadsKeepThePreviousDatabase) {
+TEST_F(MasterManagerTest, FailedLoadsKeepThePreviousDatabase)
+{
     engine::Task<bool> missing = manager.LoadAsync("1_0");
     EXPECT_FALSE(Finish(missing));
     EXPECT_EQ(manager.Database(), nullptr);
@@ -86,7 +92,8 @@ TEST_F(MasterManagerTest, FailedLoadsKeepThePreviousDatabase) {
     EXPECT_EQ(assets.ReferenceCount(Address, engine::AssetKind::Text), 0);
 }
 
-TEST_F(MasterManagerTest, ReloadReplacesTheDatabaseWhileHoldersKeepTheOld) {
+TEST_F(MasterManagerTest, ReloadReplacesTheDatabaseWhileHoldersKeepTheOld)
+{
     AddMasterData(sample.Builder().Build());
     engine::Task<bool> first = manager.LoadAsync("1_0");
     ASSERT_TRUE(Finish(first));
@@ -94,8 +101,8 @@ TEST_F(MasterManagerTest, ReloadReplacesTheDatabaseWhileHoldersKeepTheOld) {
     const MasterBgm& bgm = held->MasterBgmTable().FindById(3);
 
     // Something has been serialized in between: the configuration must not change.
-    engine::serial::Serializer::Serialize(int32_t{5});
-    AddMasterData(std::vector<uint8_t>{0x80});
+    engine::serial::Serializer::Serialize(int32_t {5});
+    AddMasterData(std::vector<uint8_t> {0x80});
     engine::Task<bool> second = manager.LoadAsync("1_0");
     ASSERT_TRUE(Finish(second));
     EXPECT_NE(manager.Database(), held);
@@ -104,7 +111,8 @@ TEST_F(MasterManagerTest, ReloadReplacesTheDatabaseWhileHoldersKeepTheOld) {
     EXPECT_FALSE(engine::serial::Serializer::DefaultOptions().lz4);
 }
 
-TEST(MasterManagerPathsTest, FileNameAndPath) {
+TEST(MasterManagerPathsTest, FileNameAndPath)
+{
     EXPECT_EQ(MasterManager::GetLocalMasterDataFileName("1_0"), "MasterData_1_0");
     std::string path = MasterManager::GetLocalMasterDataPath("1_0");
     const std::string suffix = "/AddressableResources/Masters/Addressables/Master/MasterData_1_0.bytes";

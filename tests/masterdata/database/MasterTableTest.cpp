@@ -15,14 +15,16 @@ class Item {
 public:
     static constexpr std::string_view TypeName = "Ostrel.Item";
     Item(int32_t id, int32_t group, std::optional<std::string> code = std::nullopt)
-        : _id(id), _group(group), _code(std::move(code)) {}
+        : _id(id), _group(group), _code(std::move(code))
+    {
+    }
     int32_t Id() const { return _id; }
     int32_t Group() const { return _group; }
     const std::optional<std::string>& Code() const { return _code; }
-    static constexpr auto SerialFields() {
+    static constexpr auto SerialFields()
+    {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &Item::_id), Field("Group", &Item::_group),
-                          Field("Code", &Item::_code)};
+        return std::tuple {Field("Id", &Item::_id), Field("Group", &Item::_group), Field("Code", &Item::_code)};
     }
 
 private:
@@ -35,13 +37,12 @@ struct ItemSchema {
     using Row = Item;
     static constexpr std::string_view TableName = "item";
     static constexpr std::string_view ClassName = "ItemTable";
-    static constexpr auto Keys =
-        std::tuple{KeyDefinition<Item, int32_t>(
-                       "Id", [](const Item& r) { return r.Id(); }, Unique),
-                   KeyDefinition<Item, int32_t>(
-                       "Group", [](const Item& r) { return r.Group(); }, NonUnique),
-                   KeyDefinition<Item, TextKey>(
-                       "Code", [](const Item& r) { return TextKey(r.Code()); }, Unique)};
+    static constexpr auto Keys = std::tuple {KeyDefinition<Item, int32_t>(
+                                                 "Id", [](const Item& r) { return r.Id(); }, Unique),
+        KeyDefinition<Item, int32_t>(
+            "Group", [](const Item& r) { return r.Group(); }, NonUnique),
+        KeyDefinition<Item, TextKey>(
+            "Code", [](const Item& r) { return TextKey(r.Code()); }, Unique)};
 };
 
 class ItemTable final : public MasterTable<ItemSchema> {
@@ -49,29 +50,32 @@ public:
     using MasterTable::MasterTable;
     const Item& FindById(int32_t key) const { return FindUnique<0>(key); }
     bool TryFindById(int32_t key, const Item*& result) const { return TryFindUnique<0>(key, result); }
-    const Item* FindClosestById(int32_t key, bool selectLower) const {
-        return FindClosestUnique<0>(key, selectLower);
-    }
-    RangeView<Item> FindRangeById(int32_t min, int32_t max, bool ascendant = true) const {
+    const Item* FindClosestById(int32_t key, bool selectLower) const { return FindClosestUnique<0>(key, selectLower); }
+    RangeView<Item> FindRangeById(int32_t min, int32_t max, bool ascendant = true) const
+    {
         return FindRangeUnique<0>(min, max, ascendant);
     }
     RangeView<Item> FindByGroup(int32_t key) const { return FindMany<1>(key); }
-    RangeView<Item> FindClosestByGroup(int32_t key, bool selectLower) const {
+    RangeView<Item> FindClosestByGroup(int32_t key, bool selectLower) const
+    {
         return FindClosestMany<1>(key, selectLower);
     }
-    RangeView<Item> FindRangeByGroup(int32_t min, int32_t max, bool ascendant = true) const {
+    RangeView<Item> FindRangeByGroup(int32_t min, int32_t max, bool ascendant = true) const
+    {
         return FindRangeMany<1>(min, max, ascendant);
     }
     RangeView<Item> SortByGroup() const { return SortBy<1>(); }
     const Item& FindByCode(TextKey key) const { return FindUnique<2>(key); }
     bool TryFindByCode(TextKey key, const Item*& result) const { return TryFindUnique<2>(key, result); }
-    RangeView<Item> FindRangeByCode(TextKey min, TextKey max, bool ascendant = true) const {
+    RangeView<Item> FindRangeByCode(TextKey min, TextKey max, bool ascendant = true) const
+    {
         return FindRangeUnique<2>(min, max, ascendant);
     }
     RangeView<Item> SortByCode() const { return SortBy<2>(); }
 };
 
-std::vector<int32_t> Ids(const RangeView<Item>& view) {
+std::vector<int32_t> Ids(const RangeView<Item>& view)
+{
     std::vector<int32_t> ids;
     for (const Item& item : view) {
         ids.push_back(item.Id());
@@ -79,12 +83,14 @@ std::vector<int32_t> Ids(const RangeView<Item>& view) {
     return ids;
 }
 
-std::optional<int32_t> IdOf(const Item* item) {
+std::optional<int32_t> IdOf(const Item* item)
+{
     return item ? std::optional<int32_t>(item->Id()) : std::nullopt;
 }
 
-TEST(MasterTableTest, EmptyTableFindsNothingAndOnlyTheExactFormFails) {
-    ItemTable table(std::vector<Item>{});
+TEST(MasterTableTest, EmptyTableFindsNothingAndOnlyTheExactFormFails)
+{
+    ItemTable table(std::vector<Item> {});
     EXPECT_EQ(table.Count(), 0u);
     EXPECT_TRUE(table.All().Empty());
     EXPECT_TRUE(table.AllReverse().Empty());
@@ -100,42 +106,33 @@ TEST(MasterTableTest, EmptyTableFindsNothingAndOnlyTheExactFormFails) {
     EXPECT_TRUE(table.FindClosestByGroup(1, true).Empty());
 }
 
-TEST(MasterTableTest, UniqueKeyNearestAndRange) {
+TEST(MasterTableTest, UniqueKeyNearestAndRange)
+{
     ItemTable table({{1, 0}, {3, 0}, {5, 0}});
     struct Closest {
         int32_t key;
         bool selectLower;
         std::optional<int32_t> expected;
     };
-    for (const Closest& c : std::vector<Closest>{{4, true, 3},
-                                                 {4, false, 5},
-                                                 {3, false, 3},
-                                                 {3, true, 3},
-                                                 {6, false, std::nullopt},
-                                                 {0, true, std::nullopt},
-                                                 {6, true, 5},
-                                                 {0, false, 1}}) {
-        EXPECT_EQ(IdOf(table.FindClosestById(c.key, c.selectLower)), c.expected)
-            << c.key << " lower=" << c.selectLower;
+    for (const Closest& c : std::vector<Closest> {{4, true, 3}, {4, false, 5}, {3, false, 3}, {3, true, 3},
+             {6, false, std::nullopt}, {0, true, std::nullopt}, {6, true, 5}, {0, false, 1}}) {
+        EXPECT_EQ(IdOf(table.FindClosestById(c.key, c.selectLower)), c.expected) << c.key << " lower=" << c.selectLower;
     }
     struct Range {
         int32_t min, max;
         bool ascendant;
         std::vector<int32_t> expected;
     };
-    for (const Range& r : std::vector<Range>{{2, 4, true, {3}},
-                                             {0, 10, false, {5, 3, 1}},
-                                             {4, 2, true, {}},
-                                             {6, 9, true, {}},
-                                             {1, 5, true, {1, 3, 5}},
-                                             {-5, 1, true, {1}}}) {
+    for (const Range& r : std::vector<Range> {{2, 4, true, {3}}, {0, 10, false, {5, 3, 1}}, {4, 2, true, {}},
+             {6, 9, true, {}}, {1, 5, true, {1, 3, 5}}, {-5, 1, true, {1}}}) {
         EXPECT_EQ(Ids(table.FindRangeById(r.min, r.max, r.ascendant)), r.expected) << r.min << ".." << r.max;
     }
     EXPECT_EQ(table.FindById(5).Id(), 5);
-    EXPECT_EQ(Ids(table.AllReverse()), (std::vector<int32_t>{5, 3, 1}));
+    EXPECT_EQ(Ids(table.AllReverse()), (std::vector<int32_t> {5, 3, 1}));
 }
 
-TEST(MasterTableTest, NonUniqueKeyLookUps) {
+TEST(MasterTableTest, NonUniqueKeyLookUps)
+{
     // Groups 1, 1, 2, 2, 2, 4, given out of group order so the index has to sort.
     ItemTable table({{10, 2}, {11, 1}, {12, 4}, {13, 2}, {14, 1}, {15, 2}});
     struct Case {
@@ -143,7 +140,7 @@ TEST(MasterTableTest, NonUniqueKeyLookUps) {
         RangeView<Item> view;
         std::vector<int32_t> expected;
     };
-    std::vector<Case> cases{
+    std::vector<Case> cases {
         {"find 2", table.FindByGroup(2), {10, 13, 15}},
         {"find 3", table.FindByGroup(3), {}},
         {"closest 3 lower", table.FindClosestByGroup(3, true), {10, 13, 15}},
@@ -164,41 +161,38 @@ TEST(MasterTableTest, NonUniqueKeyLookUps) {
     }
 }
 
-TEST(MasterTableTest, TextKeysOrderByUtf16CodeUnitsWithNoneFirst) {
+TEST(MasterTableTest, TextKeysOrderByUtf16CodeUnitsWithNoneFirst)
+{
     // U+1F600 is the surrogate pair D83D DE00, which orders before U+FF5E in UTF-16 although
     // its code point is higher; none orders before the empty text.
-    ItemTable table({{1, 0, "a01"},
-                     {2, 0, "B01"},
-                     {3, 0, "bg"},
-                     {4, 0, "\uFF5E"},
-                     {5, 0, "\U0001F600"},
-                     {6, 0, std::nullopt},
-                     {7, 0, ""},
-                     {8, 0, "a0"}});
-    EXPECT_EQ(Ids(table.SortByCode()), (std::vector<int32_t>{6, 7, 2, 8, 1, 3, 5, 4}));
+    ItemTable table({{1, 0, "a01"}, {2, 0, "B01"}, {3, 0, "bg"}, {4, 0, "\uFF5E"}, {5, 0, "\U0001F600"},
+        {6, 0, std::nullopt}, {7, 0, ""}, {8, 0, "a0"}});
+    EXPECT_EQ(Ids(table.SortByCode()), (std::vector<int32_t> {6, 7, 2, 8, 1, 3, 5, 4}));
     const Item* found = nullptr;
     EXPECT_FALSE(table.TryFindByCode("b01", found));
     ASSERT_TRUE(table.TryFindByCode("B01", found));
     EXPECT_EQ(found->Id(), 2);
     EXPECT_EQ(table.FindByCode(std::nullopt).Id(), 6);
     EXPECT_EQ(table.FindByCode("").Id(), 7);
-    EXPECT_EQ(Ids(table.FindRangeByCode("a", "b")), (std::vector<int32_t>{8, 1}));
-    EXPECT_EQ(Ids(table.FindRangeByCode(std::nullopt, "B01")), (std::vector<int32_t>{6, 7, 2}));
+    EXPECT_EQ(Ids(table.FindRangeByCode("a", "b")), (std::vector<int32_t> {8, 1}));
+    EXPECT_EQ(Ids(table.FindRangeByCode(std::nullopt, "B01")), (std::vector<int32_t> {6, 7, 2}));
 }
 
-TEST(MasterTableTest, TextKeysWithoutHighBytesOrderTheSame) {
+TEST(MasterTableTest, TextKeysWithoutHighBytesOrderTheSame)
+{
     // No byte from 0xEE up: the cheaper byte-order sort must agree with the ordinal order.
     ItemTable table({{1, 0, "あ"}, {2, 0, "a"}, {3, 0, "B"}, {4, 0, std::nullopt}, {5, 0, "Ba"}, {6, 0, ""}});
-    EXPECT_EQ(Ids(table.SortByCode()), (std::vector<int32_t>{4, 6, 3, 5, 2, 1}));
+    EXPECT_EQ(Ids(table.SortByCode()), (std::vector<int32_t> {4, 6, 3, 5, 2, 1}));
     EXPECT_EQ(table.FindByCode("あ").Id(), 1);
 
     // Texts that first differ beyond eight bytes, or only in length.
     ItemTable longer({{1, 0, "abcdefgh1"}, {2, 0, "abcdefgh"}, {3, 0, "abcdefgh0z"}, {4, 0, "abcdefgi"},
-                      {5, 0, "abcdefgH"}, {6, 0, "abcdefgh0zz\x01"}});
-    EXPECT_EQ(Ids(longer.SortByCode()), (std::vector<int32_t>{5, 2, 3, 6, 1, 4}));
+        {5, 0, "abcdefgH"}, {6, 0, "abcdefgh0zz\x01"}});
+    EXPECT_EQ(Ids(longer.SortByCode()), (std::vector<int32_t> {5, 2, 3, 6, 1, 4}));
 }
 
-TEST(MasterTableTest, IdLookUpsOverManySparseIds) {
+TEST(MasterTableTest, IdLookUpsOverManySparseIds)
+{
     // Ids that share their low bits, so the hashed look-up has to probe past collisions.
     std::vector<Item> rows;
     for (int32_t i = -500; i < 1500; ++i) {
@@ -214,14 +208,16 @@ TEST(MasterTableTest, IdLookUpsOverManySparseIds) {
     EXPECT_EQ(table.FindRangeById(-4096, 4096).Count(), 3u);
 }
 
-TEST(MasterTableTest, NoneTextKeyWithoutSuchRowIsKeyNotFound) {
+TEST(MasterTableTest, NoneTextKeyWithoutSuchRowIsKeyNotFound)
+{
     ItemTable table({{1, 0, "a"}});
     EXPECT_THROW(table.FindByCode(std::nullopt), KeyNotFoundError);
     const Item* found = nullptr;
     EXPECT_FALSE(table.TryFindByCode(std::nullopt, found));
 }
 
-TEST(MasterTableTest, DuplicateKeysSettleOnTheProbedRowAndAreReported) {
+TEST(MasterTableTest, DuplicateKeysSettleOnTheProbedRowAndAreReported)
+{
     ItemTable table({{7, 100, "a"}, {7, 101, "b"}, {7, 102, "c"}});
     EXPECT_EQ(table.FindById(7).Group(), 101);
     EXPECT_EQ(table.FindClosestById(7, true)->Group(), 101);
@@ -240,7 +236,8 @@ TEST(MasterTableTest, DuplicateKeysSettleOnTheProbedRowAndAreReported) {
     }
 }
 
-TEST(MasterTableTest, ValidateUniqueChecksUniqueSecondaryKeysOnly) {
+TEST(MasterTableTest, ValidateUniqueChecksUniqueSecondaryKeysOnly)
+{
     ItemTable table({{1, 5, std::nullopt}, {2, 5, std::nullopt}, {3, 5, "x"}, {4, 5, "x"}});
     ValidationResult result;
     table.ValidateUnique(result);
@@ -249,7 +246,8 @@ TEST(MasterTableTest, ValidateUniqueChecksUniqueSecondaryKeysOnly) {
     EXPECT_EQ(result.Failures()[1].message, "Unique failed: Code, value = x");
 }
 
-TEST(MasterTableTest, KeyNotFoundMessageNamesTypeAndKey) {
+TEST(MasterTableTest, KeyNotFoundMessageNamesTypeAndKey)
+{
     ItemTable table({{1, 0, "a"}});
     try {
         table.FindById(42);
@@ -265,15 +263,17 @@ TEST(MasterTableTest, KeyNotFoundMessageNamesTypeAndKey) {
     }
 }
 
-TEST(MasterTableTest, RowsOutOfOrderAreTakenAsGiven) {
+TEST(MasterTableTest, RowsOutOfOrderAreTakenAsGiven)
+{
     // The table trusts the stored order; the classic probe then misses a row that exists.
     ItemTable table({{5, 0}, {1, 0}, {3, 0}});
     EXPECT_THROW(table.FindById(5), KeyNotFoundError);
     EXPECT_EQ(table.FindById(1).Id(), 1);
-    EXPECT_EQ(Ids(table.All()), (std::vector<int32_t>{5, 1, 3}));
+    EXPECT_EQ(Ids(table.All()), (std::vector<int32_t> {5, 1, 3}));
 }
 
-TEST(MasterTableTest, DescendingViewPositions) {
+TEST(MasterTableTest, DescendingViewPositions)
+{
     ItemTable table({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
     RangeView<Item> view = table.FindRangeById(2, 4, false);
     ASSERT_EQ(view.Count(), 3u);
@@ -283,7 +283,7 @@ TEST(MasterTableTest, DescendingViewPositions) {
     EXPECT_EQ(view.Last().Id(), 2);
     EXPECT_THROW(view[3], std::out_of_range);
     EXPECT_THROW(view[-1], std::out_of_range);
-    EXPECT_EQ(Ids(view.Reverse()), (std::vector<int32_t>{2, 3, 4}));
+    EXPECT_EQ(Ids(view.Reverse()), (std::vector<int32_t> {2, 3, 4}));
     EXPECT_EQ(view.end() - view.begin(), 3);
     EXPECT_EQ(view.begin()[1].Id(), 3);
 
@@ -300,7 +300,8 @@ TEST(MasterTableTest, DescendingViewPositions) {
     EXPECT_EQ(empty.begin(), empty.end());
 }
 
-TEST(MasterTableTest, ViewsAndSharedRowsOutliveTheTable) {
+TEST(MasterTableTest, ViewsAndSharedRowsOutliveTheTable)
+{
     RangeView<Item> view;
     std::shared_ptr<const Item> row;
     {
@@ -310,23 +311,24 @@ TEST(MasterTableTest, ViewsAndSharedRowsOutliveTheTable) {
         Item foreign(1, 3);
         EXPECT_THROW(table.Share(foreign), std::invalid_argument);
     }
-    EXPECT_EQ(Ids(view), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Ids(view), (std::vector<int32_t> {1, 2}));
     EXPECT_EQ(row->Code()->size(), 40u);
 }
 
-TEST(MasterTableTest, MetaTableListsPropertiesAndIndexes) {
+TEST(MasterTableTest, MetaTableListsPropertiesAndIndexes)
+{
     MetaTable meta = ItemTable::CreateMetaTable();
     EXPECT_EQ(meta.recordType, "Ostrel.Item");
     EXPECT_EQ(meta.tableClass, "ItemTable");
     EXPECT_EQ(meta.tableName, "item");
-    EXPECT_EQ(meta.properties, (std::vector<std::string_view>{"Id", "Group", "Code"}));
+    EXPECT_EQ(meta.properties, (std::vector<std::string_view> {"Id", "Group", "Code"}));
     ASSERT_EQ(meta.indexes.size(), 3u);
     EXPECT_TRUE(meta.indexes[0].isPrimary);
     EXPECT_TRUE(meta.indexes[0].isUnique);
     EXPECT_FALSE(meta.indexes[1].isPrimary);
     EXPECT_FALSE(meta.indexes[1].isUnique);
     EXPECT_EQ(meta.indexes[2].order, KeyOrder::OrdinalText);
-    EXPECT_EQ(meta.indexes[2].keyProperties, (std::vector<std::string_view>{"Code"}));
+    EXPECT_EQ(meta.indexes[2].keyProperties, (std::vector<std::string_view> {"Code"}));
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 namespace ostrel {
 namespace {
 
-std::vector<StoryDictionaryWordKey> Keys(const RangeView<MasterStoryDictionaryWordRelation>& view) {
+std::vector<StoryDictionaryWordKey> Keys(const RangeView<MasterStoryDictionaryWordRelation>& view)
+{
     std::vector<StoryDictionaryWordKey> keys;
     for (const auto& row : view) {
         keys.emplace_back(row.StoryId(), row.DictionaryWordId());
@@ -17,16 +18,17 @@ std::vector<StoryDictionaryWordKey> Keys(const RangeView<MasterStoryDictionaryWo
     return keys;
 }
 
-TEST(MasterTablesTest, RelationTableLooksUpByPairAndByEitherHalf) {
+TEST(MasterTablesTest, RelationTableLooksUpByPairAndByEitherHalf)
+{
     MasterStoryDictionaryWordRelationTable table({{5, 10}, {5, 11}, {6, 12}});
-    EXPECT_EQ(Keys(table.FindRangeByStoryId(5, 5)), (std::vector<StoryDictionaryWordKey>{{5, 10}, {5, 11}}));
-    EXPECT_EQ(Keys(table.FindByStoryId(6)), (std::vector<StoryDictionaryWordKey>{{6, 12}}));
+    EXPECT_EQ(Keys(table.FindRangeByStoryId(5, 5)), (std::vector<StoryDictionaryWordKey> {{5, 10}, {5, 11}}));
+    EXPECT_EQ(Keys(table.FindByStoryId(6)), (std::vector<StoryDictionaryWordKey> {{6, 12}}));
     const MasterStoryDictionaryWordRelation* found = nullptr;
     ASSERT_TRUE(table.TryFindByDictionaryWordId(11, found));
     EXPECT_EQ(found->StoryId(), 5);
     EXPECT_EQ(table.FindByStoryIdAndDictionaryWordId({6, 12}).DictionaryWordId(), 12);
     EXPECT_EQ(Keys(table.FindRangeByStoryIdAndDictionaryWordId({5, 11}, {6, 0})),
-              (std::vector<StoryDictionaryWordKey>{{5, 11}}));
+        (std::vector<StoryDictionaryWordKey> {{5, 11}}));
     EXPECT_EQ(table.FindClosestByStoryIdAndDictionaryWordId({5, 12}, false)->StoryId(), 6);
     try {
         table.FindByStoryIdAndDictionaryWordId({5, 12});
@@ -36,7 +38,8 @@ TEST(MasterTablesTest, RelationTableLooksUpByPairAndByEitherHalf) {
     }
 }
 
-TEST(MasterTablesTest, StoryTableKeys) {
+TEST(MasterTablesTest, StoryTableKeys)
+{
     auto story = [](int32_t id, int32_t chapter, int32_t subChapter, std::optional<std::string> sheet) {
         return MasterStory(id, "t", chapter, subChapter, 1, "", 0, std::move(sheet), 0, 0, "", "");
     };
@@ -51,7 +54,7 @@ TEST(MasterTablesTest, StoryTableKeys) {
     for (const MasterStory& row : table.FindBySubChapterId(10)) {
         ids.push_back(row.Id());
     }
-    EXPECT_EQ(ids, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(ids, (std::vector<int32_t> {1, 3}));
     EXPECT_EQ(table.FindBySheetName("a").Id(), 2);
     EXPECT_EQ(table.SortBySheetName().First().Id(), 3);
     EXPECT_EQ(table.FindClosestByChapterId(5, true).Count(), 1u);
@@ -62,7 +65,8 @@ TEST(MasterTablesTest, StoryTableKeys) {
     EXPECT_EQ(result.Failures()[0].message, "Unique failed: SheetName, value = x");
 }
 
-TEST(MasterTablesTest, ResolverServesOnlyTheRowArrays) {
+TEST(MasterTablesTest, ResolverServesOnlyTheRowArrays)
+{
     static_assert(MasterTableResolver::Serves<std::vector<MasterStory>>);
     static_assert(MasterTableResolver::Serves<std::vector<MasterStoryDictionaryWordRelation>>);
     static_assert(!MasterTableResolver::Serves<MasterStory>);

@@ -25,7 +25,8 @@ struct Segment {
 };
 
 // A file with the segments back to back and a header that matches them.
-std::vector<uint8_t> FileOf(const std::vector<Segment>& segments) {
+std::vector<uint8_t> FileOf(const std::vector<Segment>& segments)
+{
     Writer header;
     header.WriteMapHeader(static_cast<uint32_t>(segments.size()));
     std::vector<uint8_t> body;
@@ -41,27 +42,31 @@ std::vector<uint8_t> FileOf(const std::vector<Segment>& segments) {
     return file;
 }
 
-std::vector<uint8_t> Written(const std::function<void(Writer&)>& write) {
+std::vector<uint8_t> Written(const std::function<void(Writer&)>& write)
+{
     Writer writer;
     write(writer);
     return writer.TakeBuffer();
 }
 
-std::vector<uint8_t> PlainRows(const std::vector<MasterStory>& rows) {
-    return engine::serial::Serializer::Serialize(rows, engine::serial::Options{});
+std::vector<uint8_t> PlainRows(const std::vector<MasterStory>& rows)
+{
+    return engine::serial::Serializer::Serialize(rows, engine::serial::Options {});
 }
 
-std::vector<MasterStory> Stories(int32_t count) {
+std::vector<MasterStory> Stories(int32_t count)
+{
     std::vector<MasterStory> rows;
     for (int32_t id = 1; id <= count; ++id) {
         rows.emplace_back(id, "Story " + std::to_string(id), 1 + id % 3, id, 1, "thumb", id + 1,
-                          "sheet_" + std::to_string(id), 0, id % 2, "start", std::nullopt);
+            "sheet_" + std::to_string(id), 0, id % 2, "start", std::nullopt);
     }
     return rows;
 }
 
 // The block-array form, cut into two blocks at an arbitrary byte.
-std::vector<uint8_t> BlockArray(const std::vector<uint8_t>& plain) {
+std::vector<uint8_t> BlockArray(const std::vector<uint8_t>& plain)
+{
     size_t cut = plain.size() / 3;
     std::vector<uint8_t> first(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(cut));
     std::vector<uint8_t> second(plain.begin() + static_cast<std::ptrdiff_t>(cut), plain.end());
@@ -77,16 +82,17 @@ std::vector<uint8_t> BlockArray(const std::vector<uint8_t>& plain) {
     });
 }
 
-TEST(MemoryDatabaseTest, EmptyHeaderGivesEmptyTables) {
-    MemoryDatabase database(std::vector<uint8_t>{0x80});
-    MasterTableList::ForEach(
-        [&]<class Table>() { EXPECT_EQ(database.Get<Table>().Count(), 0u) << Table::Name; });
+TEST(MemoryDatabaseTest, EmptyHeaderGivesEmptyTables)
+{
+    MemoryDatabase database(std::vector<uint8_t> {0x80});
+    MasterTableList::ForEach([&]<class Table>() { EXPECT_EQ(database.Get<Table>().Count(), 0u) << Table::Name; });
     EXPECT_THROW(database.MasterStoryTable().FindById(1), KeyNotFoundError);
     const MasterBgm* bgm = nullptr;
     EXPECT_FALSE(database.MasterBgmTable().TryFindByAssetCode("bgm_title", bgm));
 }
 
-TEST(MemoryDatabaseTest, UnknownTableIsIgnoredEvenOutsideTheBody) {
+TEST(MemoryDatabaseTest, UnknownTableIsIgnoredEvenOutsideTheBody)
+{
     std::vector<uint8_t> rows = PlainRows(Stories(2));
     std::vector<uint8_t> file = Written([&](Writer& w) {
         w.WriteMapHeader(3);
@@ -109,7 +115,8 @@ TEST(MemoryDatabaseTest, UnknownTableIsIgnoredEvenOutsideTheBody) {
     EXPECT_EQ(database.MasterStoryTable().Count(), 2u);
 }
 
-TEST(MemoryDatabaseTest, PlainOneBlockAndBlockArraySegmentsGiveEqualTables) {
+TEST(MemoryDatabaseTest, PlainOneBlockAndBlockArraySegmentsGiveEqualTables)
+{
     std::vector<uint8_t> plain = PlainRows(Stories(30));
     std::vector<uint8_t> oneBlock = Written([&](Writer& w) { engine::serial::Lz4::WriteBlock(w, plain); });
     ASSERT_LT(oneBlock.size(), plain.size());
@@ -117,14 +124,14 @@ TEST(MemoryDatabaseTest, PlainOneBlockAndBlockArraySegmentsGiveEqualTables) {
     MemoryDatabase fromBlock(FileOf({{"story", oneBlock}}));
     MemoryDatabase fromBlockArray(FileOf({{"story", BlockArray(plain)}}));
     ASSERT_EQ(fromPlain.MasterStoryTable().Count(), 30u);
-    EXPECT_EQ(testing::EncodedRows(fromPlain.MasterStoryTable()),
-              testing::EncodedRows(fromBlock.MasterStoryTable()));
-    EXPECT_EQ(testing::EncodedRows(fromPlain.MasterStoryTable()),
-              testing::EncodedRows(fromBlockArray.MasterStoryTable()));
+    EXPECT_EQ(testing::EncodedRows(fromPlain.MasterStoryTable()), testing::EncodedRows(fromBlock.MasterStoryTable()));
+    EXPECT_EQ(
+        testing::EncodedRows(fromPlain.MasterStoryTable()), testing::EncodedRows(fromBlockArray.MasterStoryTable()));
     EXPECT_EQ(fromBlockArray.MasterStoryTable().FindBySheetName("sheet_17").Id(), 17);
 }
 
-TEST(MemoryDatabaseTest, FileWrittenByAnIndependentEncoderLoads) {
+TEST(MemoryDatabaseTest, FileWrittenByAnIndependentEncoderLoads)
+{
     // Keys out of order, an unknown key holding a nested map, and map16 in the header.
     msgpack::sbuffer rows;
     msgpack::packer<msgpack::sbuffer> rowPacker(rows);
@@ -139,19 +146,19 @@ TEST(MemoryDatabaseTest, FileWrittenByAnIndependentEncoderLoads) {
     rowPacker.pack(1);
     rowPacker.pack("y");
     rowPacker.pack("Id");
-    rowPacker.pack(uint64_t{4});
+    rowPacker.pack(uint64_t {4});
     rowPacker.pack_map(2);
     rowPacker.pack("AssetCode");
     rowPacker.pack("bgm_b");
     rowPacker.pack("Id");
-    rowPacker.pack(int64_t{9});
+    rowPacker.pack(int64_t {9});
 
     msgpack::sbuffer file;
     msgpack::packer<msgpack::sbuffer> packer(file);
     file.write("\xde\x00\x01", 3);
     packer.pack("bgm");
     packer.pack_array(2);
-    packer.pack(int64_t{0});
+    packer.pack(int64_t {0});
     packer.pack(static_cast<int64_t>(rows.size()));
     file.write(rows.data(), rows.size());
 
@@ -165,7 +172,8 @@ TEST(MemoryDatabaseTest, FileWrittenByAnIndependentEncoderLoads) {
 
 enum class Fault { Format, Layout };
 
-TEST(MemoryDatabaseTest, MalformedFilesFail) {
+TEST(MemoryDatabaseTest, MalformedFilesFail)
+{
     std::vector<uint8_t> rows = PlainRows(Stories(1));
     auto headerWith = [](const std::function<void(Writer&)>& value) {
         return Written([&](Writer& w) {
@@ -188,7 +196,7 @@ TEST(MemoryDatabaseTest, MalformedFilesFail) {
     std::vector<uint8_t> garbageBlock = Written([](Writer& w) {
         Writer payload;
         payload.WriteInt(100);
-        payload.WriteRaw(std::vector<uint8_t>{0xff, 0xff, 0xff, 0xff, 0x10});
+        payload.WriteRaw(std::vector<uint8_t> {0xff, 0xff, 0xff, 0xff, 0x10});
         w.WriteExtHeader(99, static_cast<uint32_t>(payload.Size()));
         w.WriteRaw(payload.Data());
     });
@@ -204,7 +212,7 @@ TEST(MemoryDatabaseTest, MalformedFilesFail) {
     std::vector<uint8_t> hugeDeclared = Written([&](Writer& w) {
         std::vector<uint8_t> block = engine::serial::Lz4::Compress(plain);
         Writer payload;
-        payload.WriteInt(int64_t{2000000000});
+        payload.WriteInt(int64_t {2000000000});
         payload.WriteRaw(block);
         w.WriteExtHeader(99, static_cast<uint32_t>(payload.Size()));
         w.WriteRaw(payload.Data());
@@ -221,13 +229,13 @@ TEST(MemoryDatabaseTest, MalformedFilesFail) {
         std::vector<uint8_t> file;
         Fault fault;
     };
-    std::vector<Case> cases{
+    std::vector<Case> cases {
         {"header is an array", Written([](Writer& w) { w.WriteArrayHeader(0); }), Fault::Format},
         {"header cut short", Written([](Writer& w) {
              w.WriteMapHeader(2);
              w.WriteString("story");
          }),
-         Fault::Format},
+            Fault::Format},
         {"nil bounds", headerWith([](Writer& w) { w.WriteNil(); }), Fault::Format},
         {"three bounds", headerWith([](Writer& w) {
              w.WriteArrayHeader(3);
@@ -235,32 +243,31 @@ TEST(MemoryDatabaseTest, MalformedFilesFail) {
              w.WriteInt(0);
              w.WriteInt(0);
          }),
-         Fault::Layout},
+            Fault::Layout},
         {"text offset", headerWith([](Writer& w) {
              w.WriteArrayHeader(2);
              w.WriteString("0");
              w.WriteInt(1);
          }),
-         Fault::Format},
-        {"offset beyond 32 bits", headerWith(bounds(int64_t{1} << 31, 1)), Fault::Format},
+            Fault::Format},
+        {"offset beyond 32 bits", headerWith(bounds(int64_t {1} << 31, 1)), Fault::Format},
         {"negative offset", withBody(headerWith(bounds(-1, 1)), rows), Fault::Layout},
         {"negative length", withBody(headerWith(bounds(0, -1)), rows), Fault::Layout},
         {"length past the end", withBody(headerWith(bounds(0, static_cast<int64_t>(rows.size()) + 1)), rows),
-         Fault::Layout},
+            Fault::Layout},
         {"offset past the end", withBody(headerWith(bounds(static_cast<int64_t>(rows.size()) + 1, 0)), rows),
-         Fault::Layout},
-        {"largest offset and length", withBody(headerWith(bounds(0x7fffffff, 0x7fffffff)), rows),
-         Fault::Layout},
+            Fault::Layout},
+        {"largest offset and length", withBody(headerWith(bounds(0x7fffffff, 0x7fffffff)), rows), Fault::Layout},
         {"name twice",
-         withBody(Written([&](Writer& w) {
-                      w.WriteMapHeader(2);
-                      for (int i = 0; i < 2; ++i) {
-                          w.WriteString("story");
-                          bounds(0, static_cast<int64_t>(rows.size()))(w);
-                      }
-                  }),
-                  rows),
-         Fault::Layout},
+            withBody(Written([&](Writer& w) {
+                w.WriteMapHeader(2);
+                for (int i = 0; i < 2; ++i) {
+                    w.WriteString("story");
+                    bounds(0, static_cast<int64_t>(rows.size()))(w);
+                }
+            }),
+                rows),
+            Fault::Layout},
         {"nil segment", FileOf({{"story", {0xc0}}}), Fault::Layout},
         {"empty segment", FileOf({{"story", {}}}), Fault::Format},
         {"map segment", FileOf({{"story", {0x80}}}), Fault::Format},
@@ -285,7 +292,8 @@ TEST(MemoryDatabaseTest, MalformedFilesFail) {
     }
 }
 
-TEST(MemoryDatabaseTest, RowFaultNamesTheTable) {
+TEST(MemoryDatabaseTest, RowFaultNamesTheTable)
+{
     try {
         MemoryDatabase database(FileOf({{"talk_selection", {0x91, 0x01}}}));
         FAIL();
@@ -294,7 +302,8 @@ TEST(MemoryDatabaseTest, RowFaultNamesTheTable) {
     }
 }
 
-TEST(MemoryDatabaseTest, DuplicatePrimaryKeysLoadAndValidateReportsThem) {
+TEST(MemoryDatabaseTest, DuplicatePrimaryKeysLoadAndValidateReportsThem)
+{
     std::vector<uint8_t> rows = Written([](Writer& w) {
         w.WriteArrayHeader(2);
         for (int i = 0; i < 2; ++i) {
@@ -317,19 +326,21 @@ TEST(MemoryDatabaseTest, DuplicatePrimaryKeysLoadAndValidateReportsThem) {
     EXPECT_TRUE(MemoryDatabase(sample.Builder().Build()).Validate().IsValid());
 }
 
-TEST(MemoryDatabaseTest, GetTableMatchesNamesExactly) {
+TEST(MemoryDatabaseTest, GetTableMatchesNamesExactly)
+{
     testing::SampleRows sample;
     MemoryDatabase database(sample.Builder().Build());
     EXPECT_EQ(MemoryDatabase::GetTable(database, "story"), &database.MasterStoryTable());
     EXPECT_EQ(MemoryDatabase::GetTable(database, "story_dictionary_word_relation"),
-              &database.MasterStoryDictionaryWordRelationTable());
+        &database.MasterStoryDictionaryWordRelationTable());
     for (const char* name : {"Story", "stor", "story ", "", "MasterStoryTable"}) {
         EXPECT_EQ(MemoryDatabase::GetTable(database, name), nullptr) << name;
     }
     EXPECT_EQ(MemoryDatabase::GetTable(database, "talk_selection")->Count(), 2u);
 }
 
-TEST(MemoryDatabaseTest, MetaDatabaseIsBuiltOnce) {
+TEST(MemoryDatabaseTest, MetaDatabaseIsBuiltOnce)
+{
     const MetaDatabase& meta = MemoryDatabase::GetMetaDatabase();
     EXPECT_EQ(&meta, &MemoryDatabase::GetMetaDatabase());
     ASSERT_EQ(meta.Tables().size(), 15u);
@@ -339,51 +350,47 @@ TEST(MemoryDatabaseTest, MetaDatabaseIsBuiltOnce) {
     EXPECT_EQ(story->properties.size(), 12u);
     EXPECT_EQ(story->properties[11], "FinishAnimation");
     ASSERT_EQ(story->indexes.size(), 4u);
-    EXPECT_EQ(story->indexes[3].keyProperties, (std::vector<std::string_view>{"SheetName"}));
+    EXPECT_EQ(story->indexes[3].keyProperties, (std::vector<std::string_view> {"SheetName"}));
     EXPECT_TRUE(story->indexes[3].isUnique);
     const MetaTable* relation = meta.GetTableInfo("story_dictionary_word_relation");
     ASSERT_NE(relation, nullptr);
-    EXPECT_EQ(relation->indexes[0].keyProperties,
-              (std::vector<std::string_view>{"StoryId", "DictionaryWordId"}));
+    EXPECT_EQ(relation->indexes[0].keyProperties, (std::vector<std::string_view> {"StoryId", "DictionaryWordId"}));
     EXPECT_EQ(relation->indexes[0].order, KeyOrder::Pair);
     EXPECT_EQ(meta.GetTableInfo("Story"), nullptr);
 }
 
-TEST(MemoryDatabaseTest, RowsOutliveAReplacedDatabase) {
+TEST(MemoryDatabaseTest, RowsOutliveAReplacedDatabase)
+{
     testing::SampleRows sample;
     auto database = std::make_shared<const MemoryDatabase>(sample.Builder().Build());
-    std::shared_ptr<const MasterStory> story =
-        database->MasterStoryTable().Share(database->MasterStoryTable().FindById(2));
+    std::shared_ptr<const MasterStory> story
+        = database->MasterStoryTable().Share(database->MasterStoryTable().FindById(2));
     RangeView<MasterStory> chapter = database->MasterStoryTable().FindByChapterId(1);
-    database = std::make_shared<const MemoryDatabase>(std::vector<uint8_t>{0x80});
+    database = std::make_shared<const MemoryDatabase>(std::vector<uint8_t> {0x80});
     EXPECT_EQ(story->Title(), "Two");
     EXPECT_EQ(chapter.Count(), 3u);
     EXPECT_EQ(chapter.Last().SheetName(), "sheet_3");
 }
 
-TEST(MemoryDatabaseTest, ConstructionFromTablesNeedsEveryTable) {
+TEST(MemoryDatabaseTest, ConstructionFromTablesNeedsEveryTable)
+{
     testing::SampleRows sample;
     MemoryDatabase loaded(sample.Builder().Build());
-    MemoryDatabase copy(
-        loaded.Share<MasterBackgroundTable>(), loaded.Share<MasterBgmTable>(),
+    MemoryDatabase copy(loaded.Share<MasterBackgroundTable>(), loaded.Share<MasterBgmTable>(),
         loaded.Share<MasterChapterTable>(), loaded.Share<MasterCharacterTable>(),
         loaded.Share<MasterCharacterAssetSettingTable>(), loaded.Share<MasterCharacterIntroductionTable>(),
-        loaded.Share<MasterDictionaryWordTable>(), loaded.Share<MasterSeTable>(),
-        loaded.Share<MasterStillTable>(), loaded.Share<MasterStoryTable>(),
-        loaded.Share<MasterStoryDictionaryWordRelationTable>(),
+        loaded.Share<MasterDictionaryWordTable>(), loaded.Share<MasterSeTable>(), loaded.Share<MasterStillTable>(),
+        loaded.Share<MasterStoryTable>(), loaded.Share<MasterStoryDictionaryWordRelationTable>(),
         loaded.Share<MasterStoryFieldAnimationTable>(), loaded.Share<MasterStoryParticleEffectTable>(),
         loaded.Share<MasterSubChapterTable>(), loaded.Share<MasterTalkSelectionTable>());
     EXPECT_EQ(&copy.MasterStoryTable(), &loaded.MasterStoryTable());
-    EXPECT_THROW(
-        MemoryDatabase(
-            loaded.Share<MasterBackgroundTable>(), loaded.Share<MasterBgmTable>(),
-            loaded.Share<MasterChapterTable>(), loaded.Share<MasterCharacterTable>(),
-            loaded.Share<MasterCharacterAssetSettingTable>(),
-            loaded.Share<MasterCharacterIntroductionTable>(), loaded.Share<MasterDictionaryWordTable>(),
-            loaded.Share<MasterSeTable>(), loaded.Share<MasterStillTable>(), nullptr,
-            loaded.Share<MasterStoryDictionaryWordRelationTable>(),
-            loaded.Share<MasterStoryFieldAnimationTable>(), loaded.Share<MasterStoryParticleEffectTable>(),
-            loaded.Share<MasterSubChapterTable>(), loaded.Share<MasterTalkSelectionTable>()),
+    EXPECT_THROW(MemoryDatabase(loaded.Share<MasterBackgroundTable>(), loaded.Share<MasterBgmTable>(),
+                     loaded.Share<MasterChapterTable>(), loaded.Share<MasterCharacterTable>(),
+                     loaded.Share<MasterCharacterAssetSettingTable>(), loaded.Share<MasterCharacterIntroductionTable>(),
+                     loaded.Share<MasterDictionaryWordTable>(), loaded.Share<MasterSeTable>(),
+                     loaded.Share<MasterStillTable>(), nullptr, loaded.Share<MasterStoryDictionaryWordRelationTable>(),
+                     loaded.Share<MasterStoryFieldAnimationTable>(), loaded.Share<MasterStoryParticleEffectTable>(),
+                     loaded.Share<MasterSubChapterTable>(), loaded.Share<MasterTalkSelectionTable>()),
         std::invalid_argument);
 }
 

@@ -15,7 +15,8 @@ namespace ostrel::testing {
 class RecordingRequestHandler final : public IAssetRequestHandler {
 public:
     using IAssetRequestHandler::RequireAsset;
-    void RequireAsset(engine::AssetKind kind, const std::string& address) override {
+    void RequireAsset(engine::AssetKind kind, const std::string& address) override
+    {
         requests.emplace_back(kind, address);
     }
     std::vector<std::pair<engine::AssetKind, std::string>> requests;
@@ -23,8 +24,8 @@ public:
 
 class FakeAssetMap final : public IAssetMap {
 public:
-    std::shared_ptr<const engine::Asset> FindAsset(engine::AssetKind kind,
-                                                   const std::string& address) const override {
+    std::shared_ptr<const engine::Asset> FindAsset(engine::AssetKind kind, const std::string& address) const override
+    {
         ++lookUps;
         const auto found = assets.find({kind, address});
         return found == assets.end() ? nullptr : found->second;

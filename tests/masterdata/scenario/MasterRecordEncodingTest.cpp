@@ -28,27 +28,31 @@ using engine::serial::Reader;
 using engine::serial::SerializationError;
 using engine::serial::Writer;
 
-template <class T> Bytes Encode(const T& value) {
+template <class T> Bytes Encode(const T& value)
+{
     Writer writer;
-    Formatter<T>::Serialize(writer, value, Options{});
+    Formatter<T>::Serialize(writer, value, Options {});
     const auto data = writer.Data();
     return Bytes(data.begin(), data.end());
 }
 
-template <class T> T Decode(const Bytes& bytes) {
+template <class T> T Decode(const Bytes& bytes)
+{
     Reader reader(bytes);
-    T value = Formatter<T>::Deserialize(reader, Options{});
+    T value = Formatter<T>::Deserialize(reader, Options {});
     EXPECT_TRUE(reader.End()) << "one item consumed exactly";
     return value;
 }
 
-Bytes Key(std::string_view key) {
-    Bytes bytes{static_cast<uint8_t>(0xA0 | key.size())};
+Bytes Key(std::string_view key)
+{
+    Bytes bytes {static_cast<uint8_t>(0xA0 | key.size())};
     bytes.insert(bytes.end(), key.begin(), key.end());
     return bytes;
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
     Bytes out;
     for (const Bytes& part : parts) {
         out.insert(out.end(), part.begin(), part.end());
@@ -56,20 +60,22 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-TEST(MasterRecordEncodingTest, GoldenBgmRow) {
+TEST(MasterRecordEncodingTest, GoldenBgmRow)
+{
     const MasterBgm row(1, "a", std::nullopt, "b", 200);
-    const Bytes expected = Concat({{0x85}, Key("Id"), {0x01}, Key("AssetCode"), {0xA1, 'a'},
-                                   Key("IntroAssetPath"), {0xC0}, Key("LoopAssetPath"),
-                                   {0xA1, 'b'}, Key("FadeinMs"), {0xCC, 0xC8}});
+    const Bytes expected = Concat({{0x85}, Key("Id"), {0x01}, Key("AssetCode"), {0xA1, 'a'}, Key("IntroAssetPath"),
+        {0xC0}, Key("LoopAssetPath"), {0xA1, 'b'}, Key("FadeinMs"), {0xCC, 0xC8}});
     EXPECT_EQ(Encode(row), expected);
 }
 
-template <class T> Bytes HeaderOf() {
-    const Bytes bytes = Encode(T{});
+template <class T> Bytes HeaderOf()
+{
+    const Bytes bytes = Encode(T {});
     return Bytes(bytes.begin(), bytes.begin() + (bytes[0] == 0xDE ? 3 : 1));
 }
 
-TEST(MasterRecordEncodingTest, EveryRecordWritesAllItsFields) {
+TEST(MasterRecordEncodingTest, EveryRecordWritesAllItsFields)
+{
     const std::vector<std::pair<Bytes, Bytes>> cases = {
         {HeaderOf<MasterBackground>(), {0x85}},
         {HeaderOf<MasterBgm>(), {0x85}},
@@ -92,7 +98,8 @@ TEST(MasterRecordEncodingTest, EveryRecordWritesAllItsFields) {
     }
 }
 
-TEST(MasterRecordEncodingTest, IntegersTakeTheShortestForm) {
+TEST(MasterRecordEncodingTest, IntegersTakeTheShortestForm)
+{
     const std::vector<std::pair<int32_t, Bytes>> cases = {
         {0, {0x00}},
         {127, {0x7F}},
@@ -112,7 +119,8 @@ TEST(MasterRecordEncodingTest, IntegersTakeTheShortestForm) {
     }
 }
 
-TEST(MasterRecordEncodingTest, EmptyMapGivesDefaults) {
+TEST(MasterRecordEncodingTest, EmptyMapGivesDefaults)
+{
     const auto row = Decode<MasterCharacterAssetSetting>({0x80});
     EXPECT_EQ(row.Id(), 0);
     EXPECT_EQ(row.AssetCode(), std::nullopt);
@@ -126,22 +134,20 @@ TEST(MasterRecordEncodingTest, EmptyMapGivesDefaults) {
     EXPECT_EQ(intro.Text(), std::nullopt);
 }
 
-TEST(MasterRecordEncodingTest, KeysInAnyOrderUnknownOnesSkipped) {
-    const Bytes bytes = Concat({{0x86},
-                                Key("SpeakerNames"), {0xA3, 'a', ',', 'b'},
-                                Key("Extra"), {0x82, 0xA1, 'x', 0x91, 0x01, 0xA1, 'y', 0x80},
-                                Key("FacePosX"), {0xCA, 0x3F, 0x00, 0x00, 0x00},
-                                Key("id"), {0x09},
-                                Key("Id"), {0x05},
-                                Key("Id"), {0x07}});
+TEST(MasterRecordEncodingTest, KeysInAnyOrderUnknownOnesSkipped)
+{
+    const Bytes bytes = Concat({{0x86}, Key("SpeakerNames"), {0xA3, 'a', ',', 'b'}, Key("Extra"),
+        {0x82, 0xA1, 'x', 0x91, 0x01, 0xA1, 'y', 0x80}, Key("FacePosX"), {0xCA, 0x3F, 0x00, 0x00, 0x00}, Key("id"),
+        {0x09}, Key("Id"), {0x05}, Key("Id"), {0x07}});
     const auto row = Decode<MasterCharacterAssetSetting>(bytes);
     EXPECT_EQ(row.Id(), 7) << "the later of two values wins; \"id\" is another key";
     EXPECT_EQ(row.FacePosX(), 0.5f);
     EXPECT_EQ(row.SpeakerNames(), "a,b");
-    EXPECT_EQ(*row.SpeakerNamesList(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(*row.SpeakerNamesList(), (std::vector<std::string> {"a", "b"}));
 }
 
-TEST(MasterRecordEncodingTest, ValueKindsAcceptedWhenRead) {
+TEST(MasterRecordEncodingTest, ValueKindsAcceptedWhenRead)
+{
     const auto still = [](Bytes value) {
         return Decode<MasterStill>(Concat({{0x81}, Key("UnlockStoryId"), value})).UnlockStoryId();
     };
@@ -158,22 +164,19 @@ TEST(MasterRecordEncodingTest, ValueKindsAcceptedWhenRead) {
     EXPECT_EQ(faceX({0xCB, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0}), 1.5f);
     EXPECT_THROW(faceX({0xC0}), SerializationError);
 
-    const auto isLoop = [](Bytes value) {
-        return Decode<MasterSe>(Concat({{0x81}, Key("IsLoop"), value})).IsLoop();
-    };
+    const auto isLoop = [](Bytes value) { return Decode<MasterSe>(Concat({{0x81}, Key("IsLoop"), value})).IsLoop(); };
     EXPECT_TRUE(isLoop({0xC3}));
     EXPECT_THROW(isLoop({0x01}), SerializationError);
 
     EXPECT_THROW(Decode<MasterSe>({0x91, 0x01}), SerializationError) << "a row is a map";
-    EXPECT_THROW(Decode<MasterSe>(Concat({{0x81}, {0x01}, {0x01}})), SerializationError)
-        << "keys are strings";
+    EXPECT_THROW(Decode<MasterSe>(Concat({{0x81}, {0x01}, {0x01}})), SerializationError) << "keys are strings";
     EXPECT_THROW(Decode<MasterSe>(Concat({{0x82}, Key("Id"), {0x01}})), SerializationError)
         << "input ends inside the row";
 }
 
-TEST(MasterRecordEncodingTest, RoundTripKeepsEveryField) {
-    const MasterCharacterAssetSetting row(3, "code", "full", std::nullopt, "", 0.25f, -7.5f,
-                                          "ユウ,ユウの声", "ユウ");
+TEST(MasterRecordEncodingTest, RoundTripKeepsEveryField)
+{
+    const MasterCharacterAssetSetting row(3, "code", "full", std::nullopt, "", 0.25f, -7.5f, "ユウ,ユウの声", "ユウ");
     const Bytes bytes = Encode(row);
     const Bytes faceX = Concat({Key("FacePosX"), {0xCA, 0x3E, 0x80, 0x00, 0x00}});
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), faceX.begin(), faceX.end()), bytes.end())

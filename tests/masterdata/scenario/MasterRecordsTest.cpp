@@ -14,12 +14,14 @@ namespace {
 using engine::AssetKind;
 using Text = std::optional<std::string>;
 
-MasterCharacterAssetSetting Setting(Text full, Text face, Text eye, Text speakers) {
-    return MasterCharacterAssetSetting(4, "code", std::move(full), std::move(face), std::move(eye),
-                                       1.5f, -2.0f, std::move(speakers), "name");
+MasterCharacterAssetSetting Setting(Text full, Text face, Text eye, Text speakers)
+{
+    return MasterCharacterAssetSetting(
+        4, "code", std::move(full), std::move(face), std::move(eye), 1.5f, -2.0f, std::move(speakers), "name");
 }
 
-TEST(MasterRecordsTest, SpeakerNamesSplitAtEveryComma) {
+TEST(MasterRecordsTest, SpeakerNamesSplitAtEveryComma)
+{
     const std::vector<std::pair<Text, std::vector<std::string>>> cases = {
         {std::nullopt, {}},
         {"", {}},
@@ -39,7 +41,8 @@ TEST(MasterRecordsTest, SpeakerNamesSplitAtEveryComma) {
     }
 }
 
-TEST(MasterRecordsTest, OnAfterDeserializeReplacesTheList) {
+TEST(MasterRecordsTest, OnAfterDeserializeReplacesTheList)
+{
     MasterCharacterAssetSetting row = Setting("f", "", "", "a,b");
     const auto first = row.SpeakerNamesList();
     row.OnAfterDeserialize();
@@ -47,17 +50,17 @@ TEST(MasterRecordsTest, OnAfterDeserializeReplacesTheList) {
     EXPECT_EQ(*row.SpeakerNamesList(), *first);
 }
 
-TEST(MasterRecordsTest, DerivedMembers) {
-    for (const auto& [prefix, code] : std::vector<std::pair<Text, std::string>>{
-             {std::nullopt, "story_serif_window_name_frame_"},
-             {"", "story_serif_window_name_frame_"},
-             {"yuu", "story_serif_window_name_frame_yuu"}}) {
-        MasterCharacter character(1, prefix, {}, {}, 0, {}, {}, {}, "ユウ", {}, {}, {}, {}, {}, {},
-                                  0, {}, {}, 0, 0, 0, 0, {}, {});
+TEST(MasterRecordsTest, DerivedMembers)
+{
+    for (const auto& [prefix, code] :
+        std::vector<std::pair<Text, std::string>> {{std::nullopt, "story_serif_window_name_frame_"},
+            {"", "story_serif_window_name_frame_"}, {"yuu", "story_serif_window_name_frame_yuu"}}) {
+        MasterCharacter character(
+            1, prefix, {}, {}, 0, {}, {}, {}, "ユウ", {}, {}, {}, {}, {}, {}, 0, {}, {}, 0, 0, 0, 0, {}, {});
         EXPECT_EQ(character.SpeakerFrameAssetCode(), code);
     }
     for (const auto& [ticketUse, required] :
-         std::vector<std::pair<int32_t, bool>>{{-1, false}, {0, false}, {1, true}, {3, true}}) {
+        std::vector<std::pair<int32_t, bool>> {{-1, false}, {0, false}, {1, true}, {3, true}}) {
         MasterStory story(1, {}, 0, 0, 0, {}, 0, {}, 0, ticketUse, {}, {});
         EXPECT_EQ(story.TicketRequired(), required) << ticketUse;
     }
@@ -69,13 +72,14 @@ struct PictureCase {
     std::vector<std::string> requests;
 };
 
-TEST(MasterRecordsTest, RequireAssetsAsksForTheLayersThatExist) {
+TEST(MasterRecordsTest, RequireAssetsAsksForTheLayersThatExist)
+{
     const std::vector<PictureCase> cases = {
         {"all layers", "f", "fa", "e",
-         {"Images/Character/full/f", "Images/Character/face/fa", "Images/Character/eye/e"}},
+            {"Images/Character/full/f", "Images/Character/face/fa", "Images/Character/eye/e"}},
         {"empty layers", "f", "", std::nullopt, {"Images/Character/full/f"}},
         {"absent full picture still asks for the bare prefix", std::nullopt, std::nullopt, "e",
-         {"Images/Character/full/", "Images/Character/eye/e"}},
+            {"Images/Character/full/", "Images/Character/eye/e"}},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +94,8 @@ TEST(MasterRecordsTest, RequireAssetsAsksForTheLayersThatExist) {
     }
 }
 
-TEST(MasterRecordsTest, ToCharacterContentTakesTheLoadedPictures) {
+TEST(MasterRecordsTest, ToCharacterContentTakesTheLoadedPictures)
+{
     testing::FakeAssetMap map;
     const auto full = std::make_shared<engine::Sprite>();
     const auto face = std::make_shared<engine::Sprite>();

@@ -12,50 +12,50 @@ namespace {
 using engine::AssetKind;
 using Request = std::pair<AssetKind, std::string>;
 
-MasterCharacter Character(int32_t id, std::string fullName, std::optional<std::string> prefix) {
-    return MasterCharacter(id, std::move(prefix), {}, {}, 0, {}, {}, {}, std::move(fullName), {},
-                           {}, {}, {}, {}, {}, 0, {}, {}, 0, 0, 0, 0, {}, {});
+MasterCharacter Character(int32_t id, std::string fullName, std::optional<std::string> prefix)
+{
+    return MasterCharacter(id, std::move(prefix), {}, {}, 0, {}, {}, {}, std::move(fullName), {}, {}, {}, {}, {}, {}, 0,
+        {}, {}, 0, 0, 0, 0, {}, {});
 }
 
 // A small master database: two picture sets, two characters, one sound effect whose code is
 // absent, one background, one particle effect.
-std::shared_ptr<const MemoryDatabase> Database() {
+std::shared_ptr<const MemoryDatabase> Database()
+{
     return std::make_shared<const MemoryDatabase>(
         std::make_shared<const MasterBackgroundTable>(
-            std::vector<MasterBackground>{MasterBackground(1, "bg1", "room", {}, 0)}),
-        std::make_shared<const MasterBgmTable>(std::vector<MasterBgm>{}),
-        std::make_shared<const MasterChapterTable>(std::vector<MasterChapter>{}),
-        std::make_shared<const MasterCharacterTable>(std::vector<MasterCharacter>{
-            Character(1, "ユウ", "yuu"), Character(2, "レン", std::nullopt)}),
-        std::make_shared<const MasterCharacterAssetSettingTable>(
-            std::vector<MasterCharacterAssetSetting>{
-                MasterCharacterAssetSetting(1, "yuu_a", "yuu_full", "yuu_face", "", 0, 0, "ユウ", {}),
-                MasterCharacterAssetSetting(2, "ren_a", "ren_full", "", "", 0, 0, "レン", {})}),
-        std::make_shared<const MasterCharacterIntroductionTable>(
-            std::vector<MasterCharacterIntroduction>{}),
-        std::make_shared<const MasterDictionaryWordTable>(std::vector<MasterDictionaryWord>{}),
-        std::make_shared<const MasterSeTable>(
-            std::vector<MasterSe>{MasterSe(1, std::nullopt, "nameless", false),
-                                  MasterSe(2, "door", "door_open", false)}),
-        std::make_shared<const MasterStillTable>(std::vector<MasterStill>{}),
-        std::make_shared<const MasterStoryTable>(std::vector<MasterStory>{}),
+            std::vector<MasterBackground> {MasterBackground(1, "bg1", "room", {}, 0)}),
+        std::make_shared<const MasterBgmTable>(std::vector<MasterBgm> {}),
+        std::make_shared<const MasterChapterTable>(std::vector<MasterChapter> {}),
+        std::make_shared<const MasterCharacterTable>(
+            std::vector<MasterCharacter> {Character(1, "ユウ", "yuu"), Character(2, "レン", std::nullopt)}),
+        std::make_shared<const MasterCharacterAssetSettingTable>(std::vector<MasterCharacterAssetSetting> {
+            MasterCharacterAssetSetting(1, "yuu_a", "yuu_full", "yuu_face", "", 0, 0, "ユウ", {}),
+            MasterCharacterAssetSetting(2, "ren_a", "ren_full", "", "", 0, 0, "レン", {})}),
+        std::make_shared<const MasterCharacterIntroductionTable>(std::vector<MasterCharacterIntroduction> {}),
+        std::make_shared<const MasterDictionaryWordTable>(std::vector<MasterDictionaryWord> {}),
+        std::make_shared<const MasterSeTable>(std::vector<MasterSe> {
+            MasterSe(1, std::nullopt, "nameless", false), MasterSe(2, "door", "door_open", false)}),
+        std::make_shared<const MasterStillTable>(std::vector<MasterStill> {}),
+        std::make_shared<const MasterStoryTable>(std::vector<MasterStory> {}),
         std::make_shared<const MasterStoryDictionaryWordRelationTable>(
-            std::vector<MasterStoryDictionaryWordRelation>{}),
-        std::make_shared<const MasterStoryFieldAnimationTable>(
-            std::vector<MasterStoryFieldAnimation>{}),
+            std::vector<MasterStoryDictionaryWordRelation> {}),
+        std::make_shared<const MasterStoryFieldAnimationTable>(std::vector<MasterStoryFieldAnimation> {}),
         std::make_shared<const MasterStoryParticleEffectTable>(
-            std::vector<MasterStoryParticleEffect>{MasterStoryParticleEffect(1, "snow", "Snow")}),
-        std::make_shared<const MasterSubChapterTable>(std::vector<MasterSubChapter>{}),
-        std::make_shared<const MasterTalkSelectionTable>(std::vector<MasterTalkSelection>{}));
+            std::vector<MasterStoryParticleEffect> {MasterStoryParticleEffect(1, "snow", "Snow")}),
+        std::make_shared<const MasterSubChapterTable>(std::vector<MasterSubChapter> {}),
+        std::make_shared<const MasterTalkSelectionTable>(std::vector<MasterTalkSelection> {}));
 }
 
-std::vector<Request> Require(Paragraph& paragraph, const MemoryDatabase& database) {
+std::vector<Request> Require(Paragraph& paragraph, const MemoryDatabase& database)
+{
     testing::RecordingRequestHandler handler;
     paragraph.RequireAssets(handler, database);
     return handler.requests;
 }
 
-TEST(ParagraphAssetsTest, SpeakerFrameFollowsTheCharacter) {
+TEST(ParagraphAssetsTest, SpeakerFrameFollowsTheCharacter)
+{
     const auto database = Database();
     const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
         {std::nullopt, "story_serif_window_name_frame_def"},
@@ -79,7 +79,8 @@ TEST(ParagraphAssetsTest, SpeakerFrameFollowsTheCharacter) {
     }
 }
 
-TEST(ParagraphAssetsTest, RequestsEveryStagingAssetInOrder) {
+TEST(ParagraphAssetsTest, RequestsEveryStagingAssetInOrder)
+{
     const auto database = Database();
     Paragraph paragraph;
     paragraph.CharacterCenter = "yuu_a";
@@ -113,13 +114,14 @@ TEST(ParagraphAssetsTest, RequestsEveryStagingAssetInOrder) {
     EXPECT_EQ(paragraph.CharacterRightAssetSetting, nullptr);
 }
 
-TEST(ParagraphAssetsTest, EmptyAndNullCodesRequestNothing) {
+TEST(ParagraphAssetsTest, EmptyAndNullCodesRequestNothing)
+{
     const auto database = Database();
     struct Case {
         const char* name;
         std::optional<std::string> code;
     };
-    for (const Case& c : {Case{"absent", std::nullopt}, Case{"empty", ""}, Case{"null", "null"}}) {
+    for (const Case& c : {Case {"absent", std::nullopt}, Case {"empty", ""}, Case {"null", "null"}}) {
         SCOPED_TRACE(c.name);
         Paragraph paragraph;
         paragraph.CharacterCenter = paragraph.CharacterLeft = paragraph.CharacterRight = c.code;
@@ -135,7 +137,8 @@ TEST(ParagraphAssetsTest, EmptyAndNullCodesRequestNothing) {
     }
 }
 
-TEST(ParagraphAssetsTest, PositionRowsOutliveTheDatabaseHandle) {
+TEST(ParagraphAssetsTest, PositionRowsOutliveTheDatabaseHandle)
+{
     Paragraph paragraph;
     paragraph.CharacterCenter = "yuu_a";
     {
@@ -146,7 +149,8 @@ TEST(ParagraphAssetsTest, PositionRowsOutliveTheDatabaseHandle) {
     EXPECT_EQ(paragraph.CharacterCenterAssetSetting->FullAssetCode(), "yuu_full");
 }
 
-TEST(ParagraphAssetsTest, ApplyPrevParagraphKeepsTheFoundRows) {
+TEST(ParagraphAssetsTest, ApplyPrevParagraphKeepsTheFoundRows)
+{
     const auto database = Database();
     Paragraph first;
     first.CharacterCenter = "yuu_a";
@@ -158,7 +162,8 @@ TEST(ParagraphAssetsTest, ApplyPrevParagraphKeepsTheFoundRows) {
     EXPECT_EQ(second.CharacterCenterAssetSetting, nullptr);
 }
 
-TEST(ParagraphAssetsTest, WithoutLoadedMasterDataTheRequestFailsClearly) {
+TEST(ParagraphAssetsTest, WithoutLoadedMasterDataTheRequestFailsClearly)
+{
     if (MasterManager::Instance().Database()) {
         GTEST_SKIP() << "another test loaded master data into the shared manager";
     }

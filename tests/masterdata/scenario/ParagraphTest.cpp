@@ -5,7 +5,8 @@
 namespace ostrel {
 namespace {
 
-TEST(ParagraphTest, EmptyStagingCarriesOverUntilNull) {
+TEST(ParagraphTest, EmptyStagingCarriesOverUntilNull)
+{
     const std::vector<std::optional<std::string>> centre = {"X", "", "null", std::nullopt};
     const std::vector<std::string> expected = {"X", "X", "null", "null"};
     std::vector<Paragraph> paragraphs(centre.size());
@@ -24,7 +25,8 @@ TEST(ParagraphTest, EmptyStagingCarriesOverUntilNull) {
     EXPECT_EQ(paragraphs[3].Speaker, std::nullopt) << "only staging columns carry over";
 }
 
-TEST(ParagraphTest, ApplyPrevParagraphCopiesTheFiveColumns) {
+TEST(ParagraphTest, ApplyPrevParagraphCopiesTheFiveColumns)
+{
     Paragraph previous;
     previous.CharacterCenter = "c";
     previous.CharacterLeft = "l";
@@ -45,7 +47,8 @@ TEST(ParagraphTest, ApplyPrevParagraphCopiesTheFiveColumns) {
     EXPECT_EQ(current.FadeType, std::nullopt);
 }
 
-TEST(ParagraphTest, IncludedDictionaryWordIdsReadsLinkTags) {
+TEST(ParagraphTest, IncludedDictionaryWordIdsReadsLinkTags)
+{
     const std::vector<std::pair<std::optional<std::string>, std::vector<int32_t>>> cases = {
         {std::nullopt, {}},
         {"", {}},

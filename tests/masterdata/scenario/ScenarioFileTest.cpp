@@ -17,7 +17,8 @@ using Bytes = std::vector<uint8_t>;
 using engine::serial::SerializationError;
 using engine::serial::Writer;
 
-Bytes Build(const std::function<void(Writer&)>& write) {
+Bytes Build(const std::function<void(Writer&)>& write)
+{
     Writer writer;
     write(writer);
     const auto data = writer.Data();
@@ -25,7 +26,8 @@ Bytes Build(const std::function<void(Writer&)>& write) {
 }
 
 // {"id": 101, "paragraphs": <paragraphs>}
-Bytes StoryBytes(const std::function<void(Writer&)>& paragraphs) {
+Bytes StoryBytes(const std::function<void(Writer&)>& paragraphs)
+{
     return Build([&](Writer& w) {
         w.WriteMapHeader(2);
         w.WriteString("id");
@@ -35,7 +37,8 @@ Bytes StoryBytes(const std::function<void(Writer&)>& paragraphs) {
     });
 }
 
-TEST(ScenarioFileTest, WritesEveryParagraphKeyInOrder) {
+TEST(ScenarioFileTest, WritesEveryParagraphKeyInOrder)
+{
     Story story;
     story.Id = 5;
     story.Paragraphs.emplace_back();
@@ -54,23 +57,22 @@ TEST(ScenarioFileTest, WritesEveryParagraphKeyInOrder) {
         reader.Skip();
     }
     EXPECT_TRUE(reader.End());
-    const std::vector<std::string> expected = {
-        "id", "message", "log_message", "speaker", "character_center", "character_left",
-        "character_right", "background", "fade_type", "bgm", "se", "place", "effect1",
-        "effect1_value", "effect2", "effect2_value", "effect3", "effect3_value", "effect4",
-        "effect4_value", "effect5", "effect5_value", "talk_selection_group_id",
-        "condition_talk_selection_num", "after_tap_effect", "after_tap_effect_value",
-        "valid_dictionary_words"};
+    const std::vector<std::string> expected = {"id", "message", "log_message", "speaker", "character_center",
+        "character_left", "character_right", "background", "fade_type", "bgm", "se", "place", "effect1",
+        "effect1_value", "effect2", "effect2_value", "effect3", "effect3_value", "effect4", "effect4_value", "effect5",
+        "effect5_value", "talk_selection_group_id", "condition_talk_selection_num", "after_tap_effect",
+        "after_tap_effect_value", "valid_dictionary_words"};
     EXPECT_EQ(keys, expected);
 }
 
-TEST(ScenarioFileTest, DecodesParagraphsSkippingUnknownKeys) {
+TEST(ScenarioFileTest, DecodesParagraphsSkippingUnknownKeys)
+{
     const Bytes bytes = StoryBytes([](Writer& w) {
         w.WriteArrayHeader(3);
         w.WriteMapHeader(5);
         w.WriteString("speaker");
         w.WriteString("ユウ");
-        w.WriteString("voice");  // not a paragraph key: skipped whole
+        w.WriteString("voice"); // not a paragraph key: skipped whole
         w.WriteMapHeader(1);
         w.WriteString("nested");
         w.WriteArrayHeader(2);
@@ -82,7 +84,7 @@ TEST(ScenarioFileTest, DecodesParagraphsSkippingUnknownKeys) {
         w.WriteUInt(3);
         w.WriteString("id");
         w.WriteInt(-2);
-        w.WriteNil();       // a nil paragraph reads as an empty one
+        w.WriteNil(); // a nil paragraph reads as an empty one
         w.WriteMapHeader(0);
     });
     const Story story = Story::Decode(bytes);
@@ -98,7 +100,8 @@ TEST(ScenarioFileTest, DecodesParagraphsSkippingUnknownKeys) {
     EXPECT_EQ(story.Paragraphs[1].Message, std::nullopt);
 }
 
-TEST(ScenarioFileTest, NilOrMissingParagraphsReadAsNone) {
+TEST(ScenarioFileTest, NilOrMissingParagraphsReadAsNone)
+{
     EXPECT_TRUE(Story::Decode(StoryBytes([](Writer& w) { w.WriteNil(); })).Paragraphs.empty());
     const Story idOnly = Story::Decode(Build([](Writer& w) {
         w.WriteMapHeader(1);
@@ -109,7 +112,8 @@ TEST(ScenarioFileTest, NilOrMissingParagraphsReadAsNone) {
     EXPECT_TRUE(idOnly.Paragraphs.empty());
 }
 
-TEST(ScenarioFileTest, MalformedFilesFail) {
+TEST(ScenarioFileTest, MalformedFilesFail)
+{
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"nil document", {0xC0}},
         {"empty file", {}},
@@ -138,7 +142,8 @@ TEST(ScenarioFileTest, MalformedFilesFail) {
     }
 }
 
-TEST(ScenarioFileTest, RoundTripKeepsEveryField) {
+TEST(ScenarioFileTest, RoundTripKeepsEveryField)
+{
     Story story;
     story.Id = 101;
     Paragraph p;
@@ -155,19 +160,18 @@ TEST(ScenarioFileTest, RoundTripKeepsEveryField) {
     p.ConditionTalkSelectionNum = -1;
     p.AfterTapEffect = "Fadein";
     p.ValidDictionaryWords = "a,b";
-    story.Paragraphs = {p, Paragraph{}};
+    story.Paragraphs = {p, Paragraph {}};
 
     const Story back = Story::Decode(story.Encode());
     EXPECT_EQ(back.Id, 101);
     ASSERT_EQ(back.Paragraphs.size(), 2u);
     const Paragraph& q = back.Paragraphs[0];
-    const auto expectSame = [&](const auto& field) {
-        EXPECT_EQ(q.*(field.member), p.*(field.member)) << field.name;
-    };
+    const auto expectSame = [&](const auto& field) { EXPECT_EQ(q.*(field.member), p.*(field.member)) << field.name; };
     std::apply([&](const auto&... field) { (expectSame(field), ...); }, Paragraph::SerialFields());
 }
 
-TEST(ScenarioFileTest, LoadReadsTheFileFromTheAssetMap) {
+TEST(ScenarioFileTest, LoadReadsTheFileFromTheAssetMap)
+{
     testing::RecordingRequestHandler handler;
     Story::RequireTextAsset(handler, 101);
     ASSERT_EQ(handler.requests.size(), 1u);
@@ -176,8 +180,8 @@ TEST(ScenarioFileTest, LoadReadsTheFileFromTheAssetMap) {
 
     testing::FakeAssetMap map;
     EXPECT_THROW(Story::Load(map, 101), engine::AssetLoadException);
-    map.assets[{engine::AssetKind::Text, "Master/Scenario/101"}] =
-        std::make_shared<engine::TextAsset>(StoryBytes([](Writer& w) { w.WriteArrayHeader(0); }));
+    map.assets[{engine::AssetKind::Text, "Master/Scenario/101"}]
+        = std::make_shared<engine::TextAsset>(StoryBytes([](Writer& w) { w.WriteArrayHeader(0); }));
     EXPECT_EQ(Story::Load(map, 101).Id, 101);
     EXPECT_THROW(Story::Load(map, 102), engine::AssetLoadException);
 }

@@ -5,19 +5,20 @@
 namespace ostrel {
 namespace {
 
-MasterDictionaryWord Word(int32_t id, const char* value, const char* ruby,
-                          std::optional<std::string> description) {
-    return MasterDictionaryWord(id, value ? std::optional<std::string>(value) : std::nullopt, ruby,
-                                std::move(description));
+MasterDictionaryWord Word(int32_t id, const char* value, const char* ruby, std::optional<std::string> description)
+{
+    return MasterDictionaryWord(
+        id, value ? std::optional<std::string>(value) : std::nullopt, ruby, std::move(description));
 }
 
-std::string Ruby(const std::string& ruby, const std::string& value) {
+std::string Ruby(const std::string& ruby, const std::string& value)
+{
     return "<ruby=" + ruby + ">" + value + "</ruby>";
 }
 
-std::string Link(const std::string& ruby, int id, const std::string& value) {
-    return "<ruby=" + ruby + "><link=" + std::to_string(id) + "><color=#fff958>" + value +
-           "</color></link></ruby>";
+std::string Link(const std::string& ruby, int id, const std::string& value)
+{
+    return "<ruby=" + ruby + "><link=" + std::to_string(id) + "><color=#fff958>" + value + "</color></link></ruby>";
 }
 
 struct TagCase {
@@ -29,7 +30,8 @@ struct TagCase {
     std::string expectedLog;
 };
 
-Story OneParagraph(std::optional<std::string> message, std::optional<std::string> valid = {}) {
+Story OneParagraph(std::optional<std::string> message, std::optional<std::string> valid = {})
+{
     Story story;
     story.Paragraphs.emplace_back();
     story.Paragraphs[0].Message = std::move(message);
@@ -37,33 +39,32 @@ Story OneParagraph(std::optional<std::string> message, std::optional<std::string
     return story;
 }
 
-TEST(StoryDictionaryWordTest, TagsWordsInMessageAndLog) {
+TEST(StoryDictionaryWordTest, TagsWordsInMessageAndLog)
+{
     const MasterDictionaryWord magic = Word(1, "魔法", "まほう", "spell");
     const MasterDictionaryWord wizard = Word(2, "魔法使い", "まほうつかい", "caster");
     const MasterDictionaryWord staff = Word(3, "杖", "つえ", "");
     const std::vector<TagCase> cases = {
         {"longer word first, shorter one only outside it", {magic, wizard}, "魔法使いの魔法", {},
-         Ruby("まほうつかい", "魔法使い") + "の" + Ruby("まほう", "魔法"),
-         Link("まほうつかい", 2, "魔法使い") + "の" + Link("まほう", 1, "魔法")},
+            Ruby("まほうつかい", "魔法使い") + "の" + Ruby("まほう", "魔法"),
+            Link("まほうつかい", 2, "魔法使い") + "の" + Link("まほう", 1, "魔法")},
         {"a word twice is tagged twice; no description, no link", {staff}, "杖と杖", {},
-         Ruby("つえ", "杖") + "と" + Ruby("つえ", "杖"), Ruby("つえ", "杖") + "と" + Ruby("つえ", "杖")},
-        {"only the allowed word", {magic, staff}, "魔法の杖", "杖",
-         "魔法の" + Ruby("つえ", "杖"), "魔法の" + Ruby("つえ", "杖")},
-        {"an allowed entry with a space matches nothing", {magic, staff}, "魔法の杖", " 杖,x",
-         "魔法の杖", "魔法の杖"},
-        {"carriage returns go", {staff}, "杖\r\n", {}, Ruby("つえ", "杖") + "\n",
-         Ruby("つえ", "杖") + "\n"},
-        {"words without a value are skipped", {Word(4, nullptr, "x", "d"), Word(5, "", "y", "d")},
-         "text", {}, "text", "text"},
-        {"an authored colour tag is kept", {}, "<color=#ff0000>赤</color>い", {},
-         "<color=#ff0000>赤</color>い", "<color=#ff0000>赤</color>い"},
-        {"ordinal search: a decomposed accent is another text", {Word(6, "\u00E9", "e", "")},
-         "cafe\u0301", {}, "cafe\u0301", "cafe\u0301"},
+            Ruby("つえ", "杖") + "と" + Ruby("つえ", "杖"), Ruby("つえ", "杖") + "と" + Ruby("つえ", "杖")},
+        {"only the allowed word", {magic, staff}, "魔法の杖", "杖", "魔法の" + Ruby("つえ", "杖"),
+            "魔法の" + Ruby("つえ", "杖")},
+        {"an allowed entry with a space matches nothing", {magic, staff}, "魔法の杖", " 杖,x", "魔法の杖", "魔法の杖"},
+        {"carriage returns go", {staff}, "杖\r\n", {}, Ruby("つえ", "杖") + "\n", Ruby("つえ", "杖") + "\n"},
+        {"words without a value are skipped", {Word(4, nullptr, "x", "d"), Word(5, "", "y", "d")}, "text", {}, "text",
+            "text"},
+        {"an authored colour tag is kept", {}, "<color=#ff0000>赤</color>い", {}, "<color=#ff0000>赤</color>い",
+            "<color=#ff0000>赤</color>い"},
+        {"ordinal search: a decomposed accent is another text", {Word(6, "\u00E9", "e", "")}, "cafe\u0301", {},
+            "cafe\u0301", "cafe\u0301"},
         // "xy😀" is 4 UTF-16 units but 6 bytes; "くxy" is 3 units but 9 bytes.
-        {"longest counts UTF-16 units", {Word(7, "くxy", "b", ""), Word(8, "xy😀", "a", "")},
-         "くxy😀", {}, "く" + Ruby("a", "xy😀"), "く" + Ruby("a", "xy😀")},
-        {"equal lengths keep the given order", {Word(9, "bc", "2", ""), Word(10, "ab", "1", "")},
-         "abc", {}, "a" + Ruby("2", "bc"), "a" + Ruby("2", "bc")},
+        {"longest counts UTF-16 units", {Word(7, "くxy", "b", ""), Word(8, "xy😀", "a", "")}, "くxy😀", {},
+            "く" + Ruby("a", "xy😀"), "く" + Ruby("a", "xy😀")},
+        {"equal lengths keep the given order", {Word(9, "bc", "2", ""), Word(10, "ab", "1", "")}, "abc", {},
+            "a" + Ruby("2", "bc"), "a" + Ruby("2", "bc")},
     };
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,10 +75,10 @@ TEST(StoryDictionaryWordTest, TagsWordsInMessageAndLog) {
     }
 }
 
-TEST(StoryDictionaryWordTest, ApplyingTwiceGivesTheSameTexts) {
+TEST(StoryDictionaryWordTest, ApplyingTwiceGivesTheSameTexts)
+{
     const std::vector<MasterDictionaryWord> words = {Word(1, "魔法", "まほう", "spell"),
-                                                     Word(2, "魔法使い", "まほうつかい", "caster"),
-                                                     Word(3, "杖", "つえ", std::nullopt)};
+        Word(2, "魔法使い", "まほうつかい", "caster"), Word(3, "杖", "つえ", std::nullopt)};
     Story story = OneParagraph("魔法使いは魔法の杖を持つ");
     story.ApplyDictionaryWord(words);
     const Paragraph once = story.Paragraphs[0];
@@ -86,29 +87,31 @@ TEST(StoryDictionaryWordTest, ApplyingTwiceGivesTheSameTexts) {
     EXPECT_EQ(story.Paragraphs[0].LogMessage, once.LogMessage);
 }
 
-TEST(StoryDictionaryWordTest, EmptyMessagesAreLeftAlone) {
+TEST(StoryDictionaryWordTest, EmptyMessagesAreLeftAlone)
+{
     Story story = OneParagraph(std::nullopt);
     story.Paragraphs.emplace_back();
     story.Paragraphs[1].Message = "";
     story.Paragraphs[1].LogMessage = "old log";
-    story.ApplyDictionaryWord(std::vector<MasterDictionaryWord>{Word(1, "a", "b", "c")});
+    story.ApplyDictionaryWord(std::vector<MasterDictionaryWord> {Word(1, "a", "b", "c")});
     EXPECT_EQ(story.Paragraphs[0].Message, std::nullopt);
     EXPECT_EQ(story.Paragraphs[0].LogMessage, std::nullopt);
     EXPECT_EQ(story.Paragraphs[1].LogMessage, "old log");
 }
 
-TEST(StoryDictionaryWordTest, AMatchAtAClosingTagDoesNotStall) {
+TEST(StoryDictionaryWordTest, AMatchAtAClosingTagDoesNotStall)
+{
     // "<" is found at the "</ruby>" the longer word left behind; the search must move past it.
     Story story = OneParagraph("xx");
-    story.ApplyDictionaryWord(std::vector<MasterDictionaryWord>{Word(1, "xx", "r", ""),
-                                                                Word(2, "<", "s", "")});
+    story.ApplyDictionaryWord(std::vector<MasterDictionaryWord> {Word(1, "xx", "r", ""), Word(2, "<", "s", "")});
     ASSERT_TRUE(story.Paragraphs[0].Message);
     EXPECT_NE(story.Paragraphs[0].Message->find("xx"), std::string::npos);
 }
 
-TEST(StoryDictionaryWordTest, AcceptsRowsHeldByPointer) {
-    const std::vector<std::shared_ptr<const MasterDictionaryWord>> words = {
-        std::make_shared<const MasterDictionaryWord>(Word(1, "杖", "つえ", ""))};
+TEST(StoryDictionaryWordTest, AcceptsRowsHeldByPointer)
+{
+    const std::vector<std::shared_ptr<const MasterDictionaryWord>> words
+        = {std::make_shared<const MasterDictionaryWord>(Word(1, "杖", "つえ", ""))};
     Story story = OneParagraph("杖");
     story.ApplyDictionaryWord(words);
     EXPECT_EQ(story.Paragraphs[0].Message, Ruby("つえ", "杖"));

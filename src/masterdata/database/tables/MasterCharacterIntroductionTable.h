@@ -12,11 +12,11 @@ struct MasterCharacterIntroductionTableSchema {
     using Row = MasterCharacterIntroduction;
     static constexpr std::string_view TableName = "character_introduction";
     static constexpr std::string_view ClassName = "MasterCharacterIntroductionTable";
-    static constexpr auto Keys = std::tuple{
-        KeyDefinition<MasterCharacterIntroduction, int32_t>(
-            "Id", [](const MasterCharacterIntroduction& r) { return r.Id(); }, Unique),
-        KeyDefinition<MasterCharacterIntroduction, int32_t>(
-            "CharacterId", [](const MasterCharacterIntroduction& r) { return r.CharacterId(); }, NonUnique)};
+    static constexpr auto Keys
+        = std::tuple {KeyDefinition<MasterCharacterIntroduction, int32_t>(
+                          "Id", [](const MasterCharacterIntroduction& r) { return r.Id(); }, Unique),
+            KeyDefinition<MasterCharacterIntroduction, int32_t>(
+                "CharacterId", [](const MasterCharacterIntroduction& r) { return r.CharacterId(); }, NonUnique)};
 };
 
 class MasterCharacterIntroductionTable final : public MasterTable<MasterCharacterIntroductionTableSchema> {
@@ -24,23 +24,26 @@ public:
     using MasterTable::MasterTable;
 
     const MasterCharacterIntroduction& FindById(int32_t key) const { return FindUnique<0>(key); }
-    bool TryFindById(int32_t key, const MasterCharacterIntroduction*& result) const {
+    bool TryFindById(int32_t key, const MasterCharacterIntroduction*& result) const
+    {
         return TryFindUnique<0>(key, result);
     }
-    const MasterCharacterIntroduction* FindClosestById(int32_t key, bool selectLower) const {
+    const MasterCharacterIntroduction* FindClosestById(int32_t key, bool selectLower) const
+    {
         return FindClosestUnique<0>(key, selectLower);
     }
-    RangeView<MasterCharacterIntroduction> FindRangeById(int32_t min, int32_t max,
-                                                         bool ascendant = true) const {
+    RangeView<MasterCharacterIntroduction> FindRangeById(int32_t min, int32_t max, bool ascendant = true) const
+    {
         return FindRangeUnique<0>(min, max, ascendant);
     }
 
     RangeView<MasterCharacterIntroduction> FindByCharacterId(int32_t key) const { return FindMany<1>(key); }
-    RangeView<MasterCharacterIntroduction> FindClosestByCharacterId(int32_t key, bool selectLower) const {
+    RangeView<MasterCharacterIntroduction> FindClosestByCharacterId(int32_t key, bool selectLower) const
+    {
         return FindClosestMany<1>(key, selectLower);
     }
-    RangeView<MasterCharacterIntroduction> FindRangeByCharacterId(int32_t min, int32_t max,
-                                                                  bool ascendant = true) const {
+    RangeView<MasterCharacterIntroduction> FindRangeByCharacterId(int32_t min, int32_t max, bool ascendant = true) const
+    {
         return FindRangeMany<1>(min, max, ascendant);
     }
     RangeView<MasterCharacterIntroduction> SortByCharacterId() const { return SortBy<1>(); }

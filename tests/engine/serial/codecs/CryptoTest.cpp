@@ -14,7 +14,8 @@
 namespace engine::serial {
 namespace {
 
-std::vector<uint8_t> FromHex(std::string_view hex) {
+std::vector<uint8_t> FromHex(std::string_view hex)
+{
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
         bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
@@ -22,19 +23,25 @@ std::vector<uint8_t> FromHex(std::string_view hex) {
     return bytes;
 }
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
 
 // NIST SP 800-38A, F.2.5 CBC-AES256.Encrypt.
 const std::vector<uint8_t> NistKey = FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
 const std::vector<uint8_t> NistIv = FromHex("000102030405060708090a0b0c0d0e0f");
-const std::vector<uint8_t> NistPlain = FromHex(
-    "6bc1bee22e409f96e93d7e117393172a" "ae2d8a571e03ac9c9eb76fac45af8e51"
-    "30c81c46a35ce411e5fbc1191a0a52ef" "f69f2445df4f9b17ad2b417be66c3710");
-const std::vector<uint8_t> NistCipher = FromHex(
-    "f58c4c04d6e5f1ba779eabfb5f7bfbd6" "9cfc4e967edb808d679f777bc6702c7d"
-    "39f23369a9d9bacfa530e26304231461" "b2eb05e2c39be9fcda6c19078c6a9d1b");
+const std::vector<uint8_t> NistPlain = FromHex("6bc1bee22e409f96e93d7e117393172a"
+                                               "ae2d8a571e03ac9c9eb76fac45af8e51"
+                                               "30c81c46a35ce411e5fbc1191a0a52ef"
+                                               "f69f2445df4f9b17ad2b417be66c3710");
+const std::vector<uint8_t> NistCipher = FromHex("f58c4c04d6e5f1ba779eabfb5f7bfbd6"
+                                                "9cfc4e967edb808d679f777bc6702c7d"
+                                                "39f23369a9d9bacfa530e26304231461"
+                                                "b2eb05e2c39be9fcda6c19078c6a9d1b");
 
-TEST(Aes256CbcTest, KnownAnswerVector) {
+TEST(Aes256CbcTest, KnownAnswerVector)
+{
     const std::vector<uint8_t> cipher = Aes256Cbc::Encrypt(NistKey, NistIv, NistPlain);
     // Whole blocks of plain text get one full block of padding after the vector's four.
     ASSERT_EQ(cipher.size(), NistCipher.size() + 16);
@@ -42,7 +49,8 @@ TEST(Aes256CbcTest, KnownAnswerVector) {
     EXPECT_EQ(Aes256Cbc::Decrypt(NistKey, NistIv, cipher), NistPlain);
 }
 
-TEST(Aes256CbcTest, RoundTripsEveryPaddingLength) {
+TEST(Aes256CbcTest, RoundTripsEveryPaddingLength)
+{
     const std::vector<uint8_t> key = Bytes("w3ntyk8pz2fmxo7b4lrdq9evu5cigj6s");
     const std::vector<uint8_t> iv = Bytes("Ab3dEf6hIj9lMn2p");
     for (size_t length = 0; length <= 33; ++length) {
@@ -55,7 +63,8 @@ TEST(Aes256CbcTest, RoundTripsEveryPaddingLength) {
     EXPECT_EQ(Aes256Cbc::Decrypt(key, iv, Aes256Cbc::Encrypt(key, iv, Bytes(json))), Bytes(json));
 }
 
-TEST(Aes256CbcTest, PaddingIsChecked) {
+TEST(Aes256CbcTest, PaddingIsChecked)
+{
     // The first cipher block depends on the first plain block only, so cutting it off yields a
     // one-block cipher text whose last plain byte is chosen here.
     struct Case {
@@ -73,7 +82,11 @@ TEST(Aes256CbcTest, PaddingIsChecked) {
     mismatched[15] = 0x02;
     const std::vector<uint8_t> full(16, 0x10);
     const std::vector<Case> cases = {
-        {oneByte, true}, {full, true}, {zero, false}, {tooLong, false}, {mismatched, false},
+        {oneByte, true},
+        {full, true},
+        {zero, false},
+        {tooLong, false},
+        {mismatched, false},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> cipher = Aes256Cbc::Encrypt(NistKey, NistIv, c.lastBlock);
@@ -81,14 +94,15 @@ TEST(Aes256CbcTest, PaddingIsChecked) {
         if (c.valid) {
             const size_t padding = c.lastBlock.back();
             EXPECT_EQ(Aes256Cbc::Decrypt(NistKey, NistIv, firstBlock),
-                      std::vector<uint8_t>(c.lastBlock.begin(), c.lastBlock.end() - padding));
+                std::vector<uint8_t>(c.lastBlock.begin(), c.lastBlock.end() - padding));
         } else {
             EXPECT_THROW(Aes256Cbc::Decrypt(NistKey, NistIv, firstBlock), CodecError);
         }
     }
 }
 
-TEST(Aes256CbcTest, RejectsBadSizesAndWrongIv) {
+TEST(Aes256CbcTest, RejectsBadSizesAndWrongIv)
+{
     const std::vector<uint8_t> cipher = Aes256Cbc::Encrypt(NistKey, NistIv, Bytes("hello"));
     const std::vector<uint8_t> shortKey(16, 1);
     EXPECT_THROW(Aes256Cbc::Encrypt(shortKey, NistIv, Bytes("x")), CodecError);
@@ -107,7 +121,8 @@ struct Base64Case {
     std::string urlSafe;
 };
 
-TEST(Base64Test, Rfc4648Table) {
+TEST(Base64Test, Rfc4648Table)
+{
     const std::vector<Base64Case> cases = {
         {"", "", ""},
         {"f", "Zg==", "Zg"},
@@ -127,9 +142,21 @@ TEST(Base64Test, Rfc4648Table) {
     }
 }
 
-TEST(Base64Test, RejectsMalformedText) {
+TEST(Base64Test, RejectsMalformedText)
+{
     const std::vector<std::string> standard = {
-        "Zg=", "Zg", "Z===", "====", "Zg==Zg==", "Z=g=", "Zh==", "Zm9=", "Zm9v\n", "Zm9v ", "Zm9-", "Zm9_",
+        "Zg=",
+        "Zg",
+        "Z===",
+        "====",
+        "Zg==Zg==",
+        "Z=g=",
+        "Zh==",
+        "Zm9=",
+        "Zm9v\n",
+        "Zm9v ",
+        "Zm9-",
+        "Zm9_",
     };
     for (const std::string& text : standard) {
         EXPECT_THROW(Base64::Decode(text), CodecError) << text;
@@ -140,7 +167,8 @@ TEST(Base64Test, RejectsMalformedText) {
     }
 }
 
-TEST(Base64Test, RoundTripsEveryByteValue) {
+TEST(Base64Test, RoundTripsEveryByteValue)
+{
     std::vector<uint8_t> bytes;
     for (int value = 0; value < 256; ++value) {
         bytes.push_back(static_cast<uint8_t>(value));
@@ -152,7 +180,8 @@ TEST(Base64Test, RoundTripsEveryByteValue) {
     }
 }
 
-TEST(GuidTest, VersionFourLowerCaseTextAndUnique) {
+TEST(GuidTest, VersionFourLowerCaseTextAndUnique)
+{
     const std::regex format("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
@@ -164,7 +193,8 @@ TEST(GuidTest, VersionFourLowerCaseTextAndUnique) {
     EXPECT_EQ(seen.size(), 200u);
 }
 
-TEST(SecureRandomTest, BytesAndUniformRange) {
+TEST(SecureRandomTest, BytesAndUniformRange)
+{
     EXPECT_TRUE(SecureRandom::Bytes(0).empty());
     EXPECT_EQ(SecureRandom::Bytes(33).size(), 33u);
     EXPECT_NE(SecureRandom::Bytes(32), SecureRandom::Bytes(32));

@@ -17,23 +17,16 @@ struct EscapeCase {
     std::string form;
 };
 
-TEST(EscapeTest, PercentAndFormTable) {
+TEST(EscapeTest, PercentAndFormTable)
+{
     const std::vector<EscapeCase> cases = {
-        {"", "", ""},
-        {"AZaz09-._", "AZaz09-._", "AZaz09-._"},
-        {"~", "~", "%7E"},
-        {"*", "%2A", "*"},
-        {" ", "%20", "+"},
-        {"a b", "a%20b", "a+b"},
-        {"+", "%2B", "%2B"},
-        {"?&=#/:", "%3F%26%3D%23%2F%3A", "%3F%26%3D%23%2F%3A"},
-        {"%", "%25", "%25"},
-        {"!'()", "%21%27%28%29", "%21%27%28%29"},
-        {"\n\t", "%0A%09", "%0A%09"},
+        {"", "", ""}, {"AZaz09-._", "AZaz09-._", "AZaz09-._"}, {"~", "~", "%7E"}, {"*", "%2A", "*"}, {" ", "%20", "+"},
+        {"a b", "a%20b", "a+b"}, {"+", "%2B", "%2B"}, {"?&=#/:", "%3F%26%3D%23%2F%3A", "%3F%26%3D%23%2F%3A"},
+        {"%", "%25", "%25"}, {"!'()", "%21%27%28%29", "%21%27%28%29"}, {"\n\t", "%0A%09", "%0A%09"},
         {std::string("\0\x7F", 2), "%00%7F", "%00%7F"},
-        {"あ", "%E3%81%82", "%E3%81%82"},                 // one Japanese character, three bytes
+        {"あ", "%E3%81%82", "%E3%81%82"}, // one Japanese character, three bytes
         {"\xF0\x9F\x98\x80", "%F0%9F%98%80", "%F0%9F%98%80"},
-        {"\xFF", "%FF", "%FF"},                           // bytes pass through even when not UTF-8
+        {"\xFF", "%FF", "%FF"}, // bytes pass through even when not UTF-8
     };
     for (const EscapeCase& c : cases) {
         EXPECT_EQ(PercentEscape::Escape(c.text), c.percent) << c.text;
@@ -41,15 +34,20 @@ TEST(EscapeTest, PercentAndFormTable) {
     }
 }
 
-TEST(EscapeTest, FormFieldsKeepOrderAndEscapeBothSides) {
+TEST(EscapeTest, FormFieldsKeepOrderAndEscapeBothSides)
+{
     const std::vector<std::pair<std::string, std::string>> fields = {
-        {"a b", "c&d"}, {"x", ""}, {"名", "値"}, {"x", "2"},
+        {"a b", "c&d"},
+        {"x", ""},
+        {"名", "値"},
+        {"x", "2"},
     };
     EXPECT_EQ(FormEscape::EncodeFields(fields), "a+b=c%26d&x=&%E5%90%8D=%E5%80%A4&x=2");
     EXPECT_EQ(FormEscape::EncodeFields({}), "");
 }
 
-TEST(EscapeTest, FormEscapeThenPlusAsPercentTwenty) {
+TEST(EscapeTest, FormEscapeThenPlusAsPercentTwenty)
+{
     // How a mail link is escaped: spaces end as %20 while a literal plus stays %2B.
     EXPECT_EQ(ReplaceAll(FormEscape::Escape("a b+c\n"), "+", "%20"), "a%20b%2Bc%0A");
 }

@@ -24,7 +24,7 @@ struct ConversionCase {
     std::optional<std::string> asString;
 };
 
-const int64_t past32 = int64_t{1} << 31;
+const int64_t past32 = int64_t {1} << 31;
 const uint64_t max64 = std::numeric_limits<uint64_t>::max();
 
 TEST(Any, ConversionsAreChecked)
@@ -34,12 +34,12 @@ TEST(Any, ConversionsAreChecked)
         {"bool", Any(true), true, {}, {}, {}, {}, {}},
         {"small int", Any(5), {}, 5, 5, 5, 5.0, {}},
         {"negative", Any(-5), {}, -5, -5, {}, -5.0, {}},
-        {"past int32", Any(past32), {}, {}, past32, uint64_t{1} << 31, static_cast<double>(past32), {}},
-        {"unsigned held as int", Any(uint64_t{7}), {}, 7, 7, 7, 7.0, {}},
+        {"past int32", Any(past32), {}, {}, past32, uint64_t {1} << 31, static_cast<double>(past32), {}},
+        {"unsigned held as int", Any(uint64_t {7}), {}, 7, 7, 7, 7.0, {}},
         {"past int64", Any(max64), {}, {}, {}, max64, static_cast<double>(max64), {}},
         {"double", Any(2.5), {}, {}, {}, {}, 2.5, {}},
         {"string", Any("5"), {}, {}, {}, {}, {}, "5"},
-        {"binary", Any(Any::Binary{1}), {}, {}, {}, {}, {}, {}},
+        {"binary", Any(Any::Binary {1}), {}, {}, {}, {}, {}, {}},
     };
     for (const ConversionCase& conversion : cases) {
         EXPECT_EQ(conversion.value.TryGetBool(), conversion.asBool) << conversion.name;
@@ -49,7 +49,7 @@ TEST(Any, ConversionsAreChecked)
         EXPECT_EQ(conversion.value.TryGetDouble(), conversion.asDouble) << conversion.name;
         EXPECT_EQ(conversion.value.TryGetString(), conversion.asString) << conversion.name;
     }
-    EXPECT_EQ(Any(uint64_t{7}).GetKind(), Any::Kind::Int);
+    EXPECT_EQ(Any(uint64_t {7}).GetKind(), Any::Kind::Int);
     EXPECT_EQ(Any(max64).GetKind(), Any::Kind::UInt);
 }
 
@@ -58,7 +58,7 @@ TEST(Any, ReadsEveryFamilyAndWritesItBack)
     // A map with a non-string key, nested containers, float32 (read as a double), bin and ext.
     std::vector<uint8_t> bytes = Hex("86 a4 6e 61 6d 65 a2 78 79 01 92 c0 c3 a1 66 ca 3f 00 00 00 "
                                      "a1 62 c4 01 ff a1 65 d4 07 01 a1 75 cf ff ff ff ff ff ff ff ff");
-    Any value = Serializer::Deserialize<Any>(bytes, Options{});
+    Any value = Serializer::Deserialize<Any>(bytes, Options {});
     ASSERT_EQ(value.GetKind(), Any::Kind::Map);
     ASSERT_EQ(value.TryGetMap()->size(), 6u);
     EXPECT_EQ(value.Find("name")->TryGetString(), "xy");
@@ -68,27 +68,28 @@ TEST(Any, ReadsEveryFamilyAndWritesItBack)
     EXPECT_TRUE(array->at(0).IsNil());
     EXPECT_EQ(array->at(1).TryGetBool(), true);
     EXPECT_EQ(value.Find("f")->TryGetDouble(), 0.5);
-    EXPECT_EQ(*value.Find("b")->TryGetBinary(), Any::Binary{0xff});
+    EXPECT_EQ(*value.Find("b")->TryGetBinary(), Any::Binary {0xff});
     EXPECT_EQ(value.Find("e")->TryGetExtension()->type, 7);
     EXPECT_EQ(value.Find("u")->TryGetUInt64(), max64);
     EXPECT_EQ(value.Find("missing"), nullptr);
     EXPECT_EQ(Any(1).Find("name"), nullptr);
 
     // Written back, only the float changes form (to float64).
-    Any reread = Serializer::Deserialize<Any>(Serializer::Serialize(value, Options{}), Options{});
+    Any reread = Serializer::Deserialize<Any>(Serializer::Serialize(value, Options {}), Options {});
     EXPECT_TRUE(reread == value);
 }
 
 TEST(Any, FindTakesTheLastOfRepeatedKeys)
 {
-    Any value = Serializer::Deserialize<Any>(Hex("82 a1 6b 01 a1 6b 02"), Options{});
+    Any value = Serializer::Deserialize<Any>(Hex("82 a1 6b 01 a1 6b 02"), Options {});
     EXPECT_EQ(value.Find("k")->TryGetInt32(), 2);
 }
 
 TEST(Any, WorksAsAMemberOfTypedContainers)
 {
-    std::map<std::string, Any> parameters{{"id", Any(3)}, {"name", Any("x")}, {"list", Any(Any::Array{Any(1.5)})}};
-    auto back = Serializer::Deserialize<std::map<std::string, Any>>(Serializer::Serialize(parameters, Options{}), Options{});
+    std::map<std::string, Any> parameters {{"id", Any(3)}, {"name", Any("x")}, {"list", Any(Any::Array {Any(1.5)})}};
+    auto back = Serializer::Deserialize<std::map<std::string, Any>>(
+        Serializer::Serialize(parameters, Options {}), Options {});
     EXPECT_TRUE(back == parameters);
 }
 

@@ -21,14 +21,21 @@ namespace {
 Any FromObject(const msgpack::object& object)
 {
     switch (object.type) {
-    case msgpack::type::NIL: return {};
-    case msgpack::type::BOOLEAN: return object.via.boolean;
-    case msgpack::type::POSITIVE_INTEGER: return object.via.u64;
-    case msgpack::type::NEGATIVE_INTEGER: return object.via.i64;
+    case msgpack::type::NIL:
+        return {};
+    case msgpack::type::BOOLEAN:
+        return object.via.boolean;
+    case msgpack::type::POSITIVE_INTEGER:
+        return object.via.u64;
+    case msgpack::type::NEGATIVE_INTEGER:
+        return object.via.i64;
     case msgpack::type::FLOAT32:
-    case msgpack::type::FLOAT64: return object.via.f64;
-    case msgpack::type::STR: return std::string(object.via.str.ptr, object.via.str.size);
-    case msgpack::type::BIN: return Any::Binary(object.via.bin.ptr, object.via.bin.ptr + object.via.bin.size);
+    case msgpack::type::FLOAT64:
+        return object.via.f64;
+    case msgpack::type::STR:
+        return std::string(object.via.str.ptr, object.via.str.size);
+    case msgpack::type::BIN:
+        return Any::Binary(object.via.bin.ptr, object.via.bin.ptr + object.via.bin.size);
     case msgpack::type::ARRAY: {
         Any::Array array;
         for (uint32_t i = 0; i < object.via.array.size; ++i)
@@ -43,7 +50,7 @@ Any FromObject(const msgpack::object& object)
     }
     case msgpack::type::EXT: {
         const char* data = object.via.ext.data();
-        return Any::Extension{object.via.ext.type(), {data, data + object.via.ext.size}};
+        return Any::Extension {object.via.ext.type(), {data, data + object.via.ext.size}};
     }
     }
     return {};
@@ -52,11 +59,21 @@ Any FromObject(const msgpack::object& object)
 void Pack(msgpack::packer<msgpack::sbuffer>& packer, const Any& value)
 {
     switch (value.GetKind()) {
-    case Any::Kind::Nil: packer.pack_nil(); return;
-    case Any::Kind::Bool: *value.TryGetBool() ? packer.pack_true() : packer.pack_false(); return;
-    case Any::Kind::Int: packer.pack_int64(*value.TryGetInt64()); return;
-    case Any::Kind::UInt: packer.pack_uint64(*value.TryGetUInt64()); return;
-    case Any::Kind::Double: packer.pack_double(*value.TryGetDouble()); return;
+    case Any::Kind::Nil:
+        packer.pack_nil();
+        return;
+    case Any::Kind::Bool:
+        *value.TryGetBool() ? packer.pack_true() : packer.pack_false();
+        return;
+    case Any::Kind::Int:
+        packer.pack_int64(*value.TryGetInt64());
+        return;
+    case Any::Kind::UInt:
+        packer.pack_uint64(*value.TryGetUInt64());
+        return;
+    case Any::Kind::Double:
+        packer.pack_double(*value.TryGetDouble());
+        return;
     case Any::Kind::String: {
         std::string text = *value.TryGetString();
         packer.pack_str(static_cast<uint32_t>(text.size()));
@@ -84,7 +101,8 @@ void Pack(msgpack::packer<msgpack::sbuffer>& packer, const Any& value)
     case Any::Kind::Extension: {
         const Any::Extension& extension = *value.TryGetExtension();
         packer.pack_ext(extension.data.size(), extension.type);
-        packer.pack_ext_body(reinterpret_cast<const char*>(extension.data.data()), static_cast<uint32_t>(extension.data.size()));
+        packer.pack_ext_body(
+            reinterpret_cast<const char*>(extension.data.data()), static_cast<uint32_t>(extension.data.size()));
         return;
     }
     }
@@ -95,7 +113,8 @@ std::vector<uint8_t> TheirBytes(const Any& value)
     msgpack::sbuffer buffer;
     msgpack::packer<msgpack::sbuffer> packer(buffer);
     Pack(packer, value);
-    return {reinterpret_cast<const uint8_t*>(buffer.data()), reinterpret_cast<const uint8_t*>(buffer.data()) + buffer.size()};
+    return {reinterpret_cast<const uint8_t*>(buffer.data()),
+        reinterpret_cast<const uint8_t*>(buffer.data()) + buffer.size()};
 }
 
 Any TheirRead(const std::vector<uint8_t>& bytes)
@@ -104,7 +123,10 @@ Any TheirRead(const std::vector<uint8_t>& bytes)
     return FromObject(handle.get());
 }
 
-Any Repeat(size_t count, const Any& element) { return Any::Array(count, element); }
+Any Repeat(size_t count, const Any& element)
+{
+    return Any::Array(count, element);
+}
 
 Any MapOf(size_t count)
 {
@@ -114,7 +136,10 @@ Any MapOf(size_t count)
     return map;
 }
 
-Any Ext(int8_t type, size_t length) { return Any::Extension{type, std::vector<uint8_t>(length, 0x33)}; }
+Any Ext(int8_t type, size_t length)
+{
+    return Any::Extension {type, std::vector<uint8_t>(length, 0x33)};
+}
 
 struct CrossCase {
     const char* name;
@@ -129,8 +154,8 @@ const CrossCase crossCases[] = {
     {"uint8", Any(200)},
     {"uint16", Any(65535)},
     {"uint32", Any(70000)},
-    {"uint32 max", Any(uint32_t{0xffffffff})},
-    {"uint64", Any(int64_t{1} << 40)},
+    {"uint32 max", Any(uint32_t {0xffffffff})},
+    {"uint64", Any(int64_t {1} << 40)},
     {"uint64 max", Any(std::numeric_limits<uint64_t>::max())},
     {"negative fixint", Any(-32)},
     {"int8", Any(-33)},
@@ -146,10 +171,10 @@ const CrossCase crossCases[] = {
     {"bin8", Any(Any::Binary(3, 0xfe))},
     {"bin16", Any(Any::Binary(300, 0x01))},
     {"bin32", Any(Any::Binary(70000, 0x02))},
-    {"fixarray", Any(Any::Array{Any(1), Any("two"), Any(), Any(Any::Array{})})},
+    {"fixarray", Any(Any::Array {Any(1), Any("two"), Any(), Any(Any::Array {})})},
     {"array16", Repeat(16, Any(1))},
     {"array32", Repeat(65536, Any(-1))},
-    {"fixmap", Any(Any::Map{{Any("k"), Any(1)}, {Any(2), Any(Any::Map{})}, {Any(), Any(false)}})},
+    {"fixmap", Any(Any::Map {{Any("k"), Any(1)}, {Any(2), Any(Any::Map {})}, {Any(), Any(false)}})},
     {"map16", MapOf(16)},
     {"map32", MapOf(65536)},
     {"fixext1", Ext(1, 1)},
@@ -165,10 +190,11 @@ const CrossCase crossCases[] = {
 TEST(CrossCheck, EachFamilyReadsBackBothWays)
 {
     for (const CrossCase& cross : crossCases) {
-        std::vector<uint8_t> ours = Serializer::Serialize(cross.value, Options{});
+        std::vector<uint8_t> ours = Serializer::Serialize(cross.value, Options {});
         std::vector<uint8_t> theirs = TheirBytes(cross.value);
         EXPECT_TRUE(TheirRead(ours) == cross.value) << cross.name << ": msgpack-cxx reading ours";
-        EXPECT_TRUE(Serializer::Deserialize<Any>(theirs, Options{}) == cross.value) << cross.name << ": we reading theirs";
+        EXPECT_TRUE(Serializer::Deserialize<Any>(theirs, Options {}) == cross.value)
+            << cross.name << ": we reading theirs";
         // Both pick the shortest forms, so the bytes agree too.
         EXPECT_TRUE(ours == theirs) << cross.name;
     }
@@ -206,22 +232,22 @@ struct Row {
     static constexpr auto SerialFields()
     {
         using engine::serial::Field;
-        return std::tuple{Field("Id", &Row::Id), Field("Name", &Row::Name), Field("Rate", &Row::Rate),
-                          Field("Flag", &Row::Flag), Field("Ids", &Row::Ids)};
+        return std::tuple {Field("Id", &Row::Id), Field("Name", &Row::Name), Field("Rate", &Row::Rate),
+            Field("Flag", &Row::Flag), Field("Ids", &Row::Ids)};
     }
     bool operator==(const Row&) const = default;
 };
 
 TEST(CrossCheck, RecordsMatchTheReferenceMapForm)
 {
-    Row row{-70000, "name", 0.25f, true, {1, 300, -5}};
+    Row row {-70000, "name", 0.25f, true, {1, 300, -5}};
     msgpack::sbuffer buffer;
     msgpack::pack(buffer, row);
     std::vector<uint8_t> theirs(reinterpret_cast<const uint8_t*>(buffer.data()),
-                                reinterpret_cast<const uint8_t*>(buffer.data()) + buffer.size());
-    std::vector<uint8_t> ours = Serializer::Serialize(row, Options{});
+        reinterpret_cast<const uint8_t*>(buffer.data()) + buffer.size());
+    std::vector<uint8_t> ours = Serializer::Serialize(row, Options {});
     EXPECT_EQ(ToHex(ours), ToHex(theirs));
-    EXPECT_EQ(Serializer::Deserialize<Row>(theirs, Options{}), row);
+    EXPECT_EQ(Serializer::Deserialize<Row>(theirs, Options {}), row);
     EXPECT_EQ(msgpack::unpack(reinterpret_cast<const char*>(ours.data()), ours.size()).get().as<Row>(), row);
 }
 

@@ -16,12 +16,11 @@ namespace {
 
 enum class Status : int32_t { Ok = 0, Maintenance = 1100, Negative = -2 };
 
-template <class T>
-void ExpectForm(const T& value, const char* hex)
+template <class T> void ExpectForm(const T& value, const char* hex)
 {
-    std::vector<uint8_t> bytes = Serializer::Serialize(value, Options{});
+    std::vector<uint8_t> bytes = Serializer::Serialize(value, Options {});
     EXPECT_EQ(ToHex(bytes), hex);
-    EXPECT_TRUE(Serializer::Deserialize<T>(bytes, Options{}) == value) << hex;
+    EXPECT_TRUE(Serializer::Deserialize<T>(bytes, Options {}) == value) << hex;
 }
 
 TEST(Formatter, BuiltInTypesWriteTheirFormsAndReadBack)
@@ -40,36 +39,36 @@ TEST(Formatter, BuiltInTypesWriteTheirFormsAndReadBack)
     ExpectForm(std::string("hi"), "a2 68 69");
     ExpectForm(std::optional<int32_t>(), "c0");
     ExpectForm(std::optional<std::string>(""), "a0");
-    ExpectForm(std::vector<int32_t>{1, 200}, "92 01 cc c8");
-    ExpectForm(std::vector<std::vector<bool>>{{true}, {}}, "92 91 c3 90");
-    ExpectForm(std::vector<uint8_t>{1, 2}, "c4 02 01 02");
-    ExpectForm(std::map<std::string, int32_t>{{"a", 1}, {"b", -1}}, "82 a1 61 01 a1 62 ff");
-    ExpectForm(std::unordered_map<int32_t, std::string>{{7, "x"}}, "81 07 a1 78");
+    ExpectForm(std::vector<int32_t> {1, 200}, "92 01 cc c8");
+    ExpectForm(std::vector<std::vector<bool>> {{true}, {}}, "92 91 c3 90");
+    ExpectForm(std::vector<uint8_t> {1, 2}, "c4 02 01 02");
+    ExpectForm(std::map<std::string, int32_t> {{"a", 1}, {"b", -1}}, "82 a1 61 01 a1 62 ff");
+    ExpectForm(std::unordered_map<int32_t, std::string> {{7, "x"}}, "81 07 a1 78");
     ExpectForm(std::optional<std::vector<int32_t>>(), "c0");
 }
 
 TEST(Formatter, NilRulesOfTheBuiltIns)
 {
     // Text may be nil on the wire; a plain string reads it as empty.
-    EXPECT_EQ(Serializer::Deserialize<std::string>(Hex("c0"), Options{}), "");
-    EXPECT_EQ(Serializer::Deserialize<std::optional<std::string>>(Hex("c0"), Options{}), std::nullopt);
-    EXPECT_EQ(Serializer::Deserialize<std::shared_ptr<const std::string>>(Hex("c0"), Options{}), nullptr);
+    EXPECT_EQ(Serializer::Deserialize<std::string>(Hex("c0"), Options {}), "");
+    EXPECT_EQ(Serializer::Deserialize<std::optional<std::string>>(Hex("c0"), Options {}), std::nullopt);
+    EXPECT_EQ(Serializer::Deserialize<std::shared_ptr<const std::string>>(Hex("c0"), Options {}), nullptr);
     // Containers, numbers and bools are not nil.
-    EXPECT_THROW(Serializer::Deserialize<std::vector<int32_t>>(Hex("c0"), Options{}), SerializationError);
-    EXPECT_THROW((Serializer::Deserialize<std::map<std::string, int32_t>>(Hex("c0"), Options{})), SerializationError);
-    EXPECT_THROW(Serializer::Deserialize<std::vector<uint8_t>>(Hex("c0"), Options{}), SerializationError);
-    EXPECT_THROW(Serializer::Deserialize<int32_t>(Hex("c0"), Options{}), SerializationError);
-    EXPECT_THROW(Serializer::Deserialize<Status>(Hex("ce 80 00 00 00"), Options{}), SerializationError);
-    EXPECT_THROW(Serializer::Deserialize<int32_t>({}, Options{}), SerializationError);
+    EXPECT_THROW(Serializer::Deserialize<std::vector<int32_t>>(Hex("c0"), Options {}), SerializationError);
+    EXPECT_THROW((Serializer::Deserialize<std::map<std::string, int32_t>>(Hex("c0"), Options {})), SerializationError);
+    EXPECT_THROW(Serializer::Deserialize<std::vector<uint8_t>>(Hex("c0"), Options {}), SerializationError);
+    EXPECT_THROW(Serializer::Deserialize<int32_t>(Hex("c0"), Options {}), SerializationError);
+    EXPECT_THROW(Serializer::Deserialize<Status>(Hex("ce 80 00 00 00"), Options {}), SerializationError);
+    EXPECT_THROW(Serializer::Deserialize<int32_t>({}, Options {}), SerializationError);
 }
 
 TEST(Formatter, MapsKeepTheLastOfDuplicateKeys)
 {
     std::vector<uint8_t> bytes = Hex("83 a1 61 01 a1 62 02 a1 61 03");
-    auto ordered = Serializer::Deserialize<std::map<std::string, int32_t>>(bytes, Options{});
-    EXPECT_EQ(ordered, (std::map<std::string, int32_t>{{"a", 3}, {"b", 2}}));
-    auto hashed = Serializer::Deserialize<std::unordered_map<std::string, int32_t>>(bytes, Options{});
-    EXPECT_EQ(hashed, (std::unordered_map<std::string, int32_t>{{"a", 3}, {"b", 2}}));
+    auto ordered = Serializer::Deserialize<std::map<std::string, int32_t>>(bytes, Options {});
+    EXPECT_EQ(ordered, (std::map<std::string, int32_t> {{"a", 3}, {"b", 2}}));
+    auto hashed = Serializer::Deserialize<std::unordered_map<std::string, int32_t>>(bytes, Options {});
+    EXPECT_EQ(hashed, (std::unordered_map<std::string, int32_t> {{"a", 3}, {"b", 2}}));
 }
 
 TEST(Formatter, ContainersHonourTheDepthBudget)
@@ -79,24 +78,25 @@ TEST(Formatter, ContainersHonourTheDepthBudget)
     options.maxDepth = 3;
     EXPECT_EQ(Serializer::Deserialize<std::vector<std::vector<std::vector<int32_t>>>>(bytes, options)[0][0][0], 1);
     options.maxDepth = 2;
-    EXPECT_THROW(Serializer::Deserialize<std::vector<std::vector<std::vector<int32_t>>>>(bytes, options), SerializationError);
+    EXPECT_THROW(
+        Serializer::Deserialize<std::vector<std::vector<std::vector<int32_t>>>>(bytes, options), SerializationError);
 }
 
 // Large in memory, one byte on the wire when empty.
 struct WideRow {
     int32_t Id = 0;
-    std::array<uint8_t, 65536> Padding{};
-    static constexpr auto SerialFields() { return std::tuple{engine::serial::Field("Id", &WideRow::Id)}; }
+    std::array<uint8_t, 65536> Padding {};
+    static constexpr auto SerialFields() { return std::tuple {engine::serial::Field("Id", &WideRow::Id)}; }
 };
 
 TEST(Formatter, AForgedArrayCountCannotReserveFarBeyondTheInput)
 {
     // 2^25 elements fit the 32 MiB that follow the header, but 2^25 rows of 64 KiB would be
     // 2 TiB: the decode must fail on the bad first element, not on the reservation.
-    constexpr uint32_t count = uint32_t{1} << 25;
-    std::vector<uint8_t> bytes{0xdd, 0x02, 0x00, 0x00, 0x00};
+    constexpr uint32_t count = uint32_t {1} << 25;
+    std::vector<uint8_t> bytes {0xdd, 0x02, 0x00, 0x00, 0x00};
     bytes.resize(bytes.size() + count, 0xc1);
-    EXPECT_THROW(Serializer::Deserialize<std::vector<WideRow>>(bytes, Options{}), SerializationError);
+    EXPECT_THROW(Serializer::Deserialize<std::vector<WideRow>>(bytes, Options {}), SerializationError);
 }
 
 TEST(Serializer, FirstInstalledDefaultsWinAndLaterOnesAreIgnored)

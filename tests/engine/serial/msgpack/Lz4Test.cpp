@@ -32,7 +32,10 @@ Rows SampleRows()
     return rows;
 }
 
-std::vector<uint8_t> Plain() { return Serializer::Serialize(SampleRows(), Options{}); }
+std::vector<uint8_t> Plain()
+{
+    return Serializer::Serialize(SampleRows(), Options {});
+}
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t to)
 {
@@ -58,12 +61,13 @@ std::vector<uint8_t> IntBytes(int64_t value)
 
 std::vector<uint8_t> Int32Form(uint32_t value)
 {
-    return {0xd2, static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value)};
+    return {0xd2, static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+        static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
 // The block-array form with explicit declared lengths and raw blocks.
-std::vector<uint8_t> BlockArrayForm(const std::vector<int64_t>& lengths, const std::vector<std::vector<uint8_t>>& blocks)
+std::vector<uint8_t> BlockArrayForm(
+    const std::vector<int64_t>& lengths, const std::vector<std::vector<uint8_t>>& blocks)
 {
     Writer lengthWriter;
     for (int64_t length : lengths)
@@ -132,8 +136,8 @@ TEST(Lz4, BlockBoundariesMayFallAnywhere)
 TEST(Lz4, CompressesOnlyValuesOf64BytesOrMore)
 {
     std::string shortText(61, 'a'); // 63 bytes encoded
-    std::string longText(62, 'a');  // 64 bytes encoded
-    EXPECT_EQ(Serializer::Serialize(shortText, Compressed()), Serializer::Serialize(shortText, Options{}));
+    std::string longText(62, 'a'); // 64 bytes encoded
+    EXPECT_EQ(Serializer::Serialize(shortText, Compressed()), Serializer::Serialize(shortText, Options {}));
     std::vector<uint8_t> compressed = Serializer::Serialize(longText, Compressed());
     engine::serial::Reader reader(compressed);
     EXPECT_EQ(reader.ReadExtHeader().type, Lz4::BlockExtType);
@@ -143,15 +147,15 @@ TEST(Lz4, CompressesOnlyValuesOf64BytesOrMore)
     EXPECT_LT(rows.size(), Plain().size());
     EXPECT_EQ(Serializer::Deserialize<Rows>(rows, Compressed()), SampleRows());
     // Without the option a compressed value is just an ext, which a list does not accept.
-    EXPECT_THROW(Serializer::Deserialize<Rows>(rows, Options{}), SerializationError);
+    EXPECT_THROW(Serializer::Deserialize<Rows>(rows, Options {}), SerializationError);
 }
 
 TEST(Lz4, OtherExtensionsStayPlain)
 {
-    Any extension = Any::Extension{5, {1, 2, 3}};
-    Any array = Any::Array{extension, Any(1)};
-    for (const Any& value : {extension, array, Any(Any::Array{})}) {
-        std::vector<uint8_t> bytes = Serializer::Serialize(value, Options{});
+    Any extension = Any::Extension {5, {1, 2, 3}};
+    Any array = Any::Array {extension, Any(1)};
+    for (const Any& value : {extension, array, Any(Any::Array {})}) {
+        std::vector<uint8_t> bytes = Serializer::Serialize(value, Options {});
         EXPECT_TRUE(Serializer::Deserialize<Any>(bytes, Compressed()) == value);
     }
 }
@@ -174,7 +178,7 @@ TEST(Lz4, MalformedFormsFail)
         {"declared one byte less", BlockForm(IntBytes(size - 1), block)},
         {"negative length", BlockForm(IntBytes(-1), block)},
         {"length past 255 times the block", BlockForm(IntBytes(255 * static_cast<int64_t>(block.size()) + 1), block)},
-        {"length past int32", BlockForm(IntBytes(int64_t{1} << 31), block)},
+        {"length past int32", BlockForm(IntBytes(int64_t {1} << 31), block)},
         {"no length", BlockForm({}, {})},
         {"string length", BlockForm(Hex("a1 31"), block)},
         {"array: more lengths than blocks", BlockArrayForm({40, size - 40}, {block})},
@@ -199,7 +203,7 @@ TEST(Lz4, DecompressBlockChecksTheLength)
     std::vector<uint8_t> zeros(Lz4::MaxDecompressedLength + 1);
     std::vector<uint8_t> big = Lz4::Compress(zeros);
     EXPECT_THROW(Lz4::DecompressBlock(big, zeros.size()), SerializationError);
-    EXPECT_EQ(Lz4::DecompressBlock(Lz4::Compress({}), 0), std::vector<uint8_t>{});
+    EXPECT_EQ(Lz4::DecompressBlock(Lz4::Compress({}), 0), std::vector<uint8_t> {});
 }
 
 } // namespace

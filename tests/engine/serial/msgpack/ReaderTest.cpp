@@ -24,8 +24,7 @@ namespace {
 // One typed read over a fixture: its result as text, so that one table covers every target.
 using Read = std::function<std::string(Reader&)>;
 
-template <class T>
-Read Integer()
+template <class T> Read Integer()
 {
     return [](Reader& reader) { return std::to_string(reader.ReadInteger<T>()); };
 }
@@ -94,7 +93,8 @@ TEST(Reader, TypedReadsAcceptEveryEncodingThatFits)
 
 TEST(Reader, ReadsEachFamily)
 {
-    std::vector<uint8_t> bytes = Hex("c0 c3 c2 a2 68 69 d9 01 7a c4 02 01 02 93 01 02 03 81 a1 6b c0 d6 07 0a 0b 0c 0d c7 00 f0");
+    std::vector<uint8_t> bytes
+        = Hex("c0 c3 c2 a2 68 69 d9 01 7a c4 02 01 02 93 01 02 03 81 a1 6b c0 d6 07 0a 0b 0c 0d c7 00 f0");
     Reader reader(bytes);
     EXPECT_EQ(reader.NextType(), MessagePackType::Nil);
     EXPECT_TRUE(reader.TryReadNil());
@@ -132,7 +132,8 @@ TEST(Reader, ReadsEachFamily)
 TEST(Reader, SkipsWholeValuesAndReturnsTheirBytes)
 {
     // A map holding an array, a nested map, a str16, a float and an ext, then a marker.
-    std::vector<uint8_t> value = Hex("83 a1 61 92 01 cb 00 00 00 00 00 00 00 00 a1 62 81 c0 c4 01 ff a1 63 da 00 02 78 79");
+    std::vector<uint8_t> value
+        = Hex("83 a1 61 92 01 cb 00 00 00 00 00 00 00 00 a1 62 81 c0 c4 01 ff a1 63 da 00 02 78 79");
     std::vector<uint8_t> bytes = Concat(Concat(value, Hex("c7 02 01 aa bb")), Hex("2a"));
     Reader reader(bytes);
     std::span<const uint8_t> skipped = reader.ReadRawValue();
@@ -149,7 +150,7 @@ struct MalformedCase {
 };
 
 const auto skip = [](Reader& reader) { reader.Skip(); };
-const auto readAny = [](Reader& reader) { Formatter<Any>::Deserialize(reader, Options{}); };
+const auto readAny = [](Reader& reader) { Formatter<Any>::Deserialize(reader, Options {}); };
 
 std::string Nested(int depth)
 {
@@ -181,7 +182,11 @@ const MalformedCase malformedCases[] = {
     {"unused code as any", "c1", readAny},
     {"nesting past 64 when skipping", nested65.c_str(), skip},
     {"nesting past 64 as any", nested65.c_str(), readAny},
-    {"nesting past a budget of 2", nested3.c_str(), [](Reader& r) { r.SetMaxDepth(2); r.Skip(); }},
+    {"nesting past a budget of 2", nested3.c_str(),
+        [](Reader& r) {
+            r.SetMaxDepth(2);
+            r.Skip();
+        }},
     {"int32 from uint64 2147483648", "cf 00 00 00 00 80 00 00 00", [](Reader& r) { r.ReadInt32(); }},
     {"int32 from uint32 2147483648", "ce 80 00 00 00", [](Reader& r) { r.ReadInt32(); }},
     {"int32 below range", "d3 ff ff ff ff 7f ff ff ff", [](Reader& r) { r.ReadInt32(); }},
@@ -215,7 +220,8 @@ TEST(Reader, MalformedInputFailsWithTheOffset)
             malformed.read(reader);
             ADD_FAILURE() << malformed.name << ": no error";
         } catch (const SerializationError& error) {
-            EXPECT_NE(std::string(error.what()).find(" at offset "), std::string::npos) << malformed.name << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(" at offset "), std::string::npos)
+                << malformed.name << ": " << error.what();
         }
     }
 }
@@ -261,7 +267,7 @@ TEST(Reader, DepthBudgetAdmitsExactlyItsLimit)
     skipping.Skip();
     EXPECT_TRUE(skipping.End());
     Reader reading(bytes);
-    Formatter<Any>::Deserialize(reading, Options{});
+    Formatter<Any>::Deserialize(reading, Options {});
     EXPECT_TRUE(reading.End());
     EXPECT_EQ(reading.Depth(), 0);
 
@@ -323,7 +329,7 @@ TEST(Reader, EveryTruncationOfASampleFails)
         Reader skipping(sample.data(), length);
         EXPECT_THROW(skipping.Skip(), SerializationError) << "prefix " << length;
         Reader reading(sample.data(), length);
-        EXPECT_THROW(Formatter<Any>::Deserialize(reading, Options{}), SerializationError) << "prefix " << length;
+        EXPECT_THROW(Formatter<Any>::Deserialize(reading, Options {}), SerializationError) << "prefix " << length;
     }
 }
 

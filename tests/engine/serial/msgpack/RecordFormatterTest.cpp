@@ -27,11 +27,11 @@ struct Setting {
 
     static constexpr auto SerialFields()
     {
-        return std::tuple{Field("Id", &Setting::Id), Field("AssetCode", &Setting::AssetCode),
-                          Field("FacePosX", &Setting::FacePosX), Field("IsLoop", &Setting::IsLoop),
-                          Field("SpeakerNames", &Setting::SpeakerNames)};
+        return std::tuple {Field("Id", &Setting::Id), Field("AssetCode", &Setting::AssetCode),
+            Field("FacePosX", &Setting::FacePosX), Field("IsLoop", &Setting::IsLoop),
+            Field("SpeakerNames", &Setting::SpeakerNames)};
     }
-    void OnAfterDeserialize() { SpeakerNamesList = SpeakerNames.value_or(std::vector<std::string>{}); }
+    void OnAfterDeserialize() { SpeakerNamesList = SpeakerNames.value_or(std::vector<std::string> {}); }
     bool operator==(const Setting&) const = default;
 };
 
@@ -40,12 +40,11 @@ struct Wide {
     int32_t A8 = 0, A9 = 0, A10 = 0, A11 = 0, A12 = 0, A13 = 0, A14 = 0, A15 = 0;
     static constexpr auto SerialFields()
     {
-        return std::tuple{Field("A0", &Wide::A0), Field("A1", &Wide::A1), Field("A2", &Wide::A2),
-                          Field("A3", &Wide::A3), Field("A4", &Wide::A4), Field("A5", &Wide::A5),
-                          Field("A6", &Wide::A6), Field("A7", &Wide::A7), Field("A8", &Wide::A8),
-                          Field("A9", &Wide::A9), Field("A10", &Wide::A10), Field("A11", &Wide::A11),
-                          Field("A12", &Wide::A12), Field("A13", &Wide::A13), Field("A14", &Wide::A14),
-                          Field("A15", &Wide::A15)};
+        return std::tuple {Field("A0", &Wide::A0), Field("A1", &Wide::A1), Field("A2", &Wide::A2),
+            Field("A3", &Wide::A3), Field("A4", &Wide::A4), Field("A5", &Wide::A5), Field("A6", &Wide::A6),
+            Field("A7", &Wide::A7), Field("A8", &Wide::A8), Field("A9", &Wide::A9), Field("A10", &Wide::A10),
+            Field("A11", &Wide::A11), Field("A12", &Wide::A12), Field("A13", &Wide::A13), Field("A14", &Wide::A14),
+            Field("A15", &Wide::A15)};
     }
 };
 
@@ -53,7 +52,7 @@ struct LongKey {
     int32_t Value = 0;
     static constexpr auto SerialFields()
     {
-        return std::tuple{Field("a_key_that_is_longer_than_thirty_one_bytes", &LongKey::Value)};
+        return std::tuple {Field("a_key_that_is_longer_than_thirty_one_bytes", &LongKey::Value)};
     }
 };
 
@@ -63,7 +62,8 @@ struct Holder {
     std::shared_ptr<const Setting> Shared;
     static constexpr auto SerialFields()
     {
-        return std::tuple{Field("Rows", &Holder::Rows), Field("Maybe", &Holder::Maybe), Field("Shared", &Holder::Shared)};
+        return std::tuple {
+            Field("Rows", &Holder::Rows), Field("Maybe", &Holder::Maybe), Field("Shared", &Holder::Shared)};
     }
 };
 
@@ -74,35 +74,35 @@ Setting Sample()
     row.AssetCode = "ab";
     row.FacePosX = 0.5f;
     row.IsLoop = true;
-    row.SpeakerNames = std::vector<std::string>{"x"};
+    row.SpeakerNames = std::vector<std::string> {"x"};
     return row;
 }
 
 Setting Read(const std::vector<uint8_t>& bytes)
 {
-    return Serializer::Deserialize<Setting>(bytes, Options{});
+    return Serializer::Deserialize<Setting>(bytes, Options {});
 }
 
 TEST(RecordFormatter, WritesKeysInDeclarationOrder)
 {
-    EXPECT_EQ(ToHex(Serializer::Serialize(Sample(), Options{})),
-              "85 a2 49 64 cc c8 a9 41 73 73 65 74 43 6f 64 65 a2 61 62 a8 46 61 63 65 50 6f 73 58 ca 3f 00 00 00 "
-              "a6 49 73 4c 6f 6f 70 c3 ac 53 70 65 61 6b 65 72 4e 61 6d 65 73 91 a1 78");
+    EXPECT_EQ(ToHex(Serializer::Serialize(Sample(), Options {})),
+        "85 a2 49 64 cc c8 a9 41 73 73 65 74 43 6f 64 65 a2 61 62 a8 46 61 63 65 50 6f 73 58 ca 3f 00 00 00 "
+        "a6 49 73 4c 6f 6f 70 c3 ac 53 70 65 61 6b 65 72 4e 61 6d 65 73 91 a1 78");
     // Absent texts are written as nil, nothing is left out.
-    EXPECT_EQ(ToHex(Serializer::Serialize(Setting{}, Options{})),
-              "85 a2 49 64 00 a9 41 73 73 65 74 43 6f 64 65 c0 a8 46 61 63 65 50 6f 73 58 ca 00 00 00 00 "
-              "a6 49 73 4c 6f 6f 70 c2 ac 53 70 65 61 6b 65 72 4e 61 6d 65 73 c0");
+    EXPECT_EQ(ToHex(Serializer::Serialize(Setting {}, Options {})),
+        "85 a2 49 64 00 a9 41 73 73 65 74 43 6f 64 65 c0 a8 46 61 63 65 50 6f 73 58 ca 00 00 00 00 "
+        "a6 49 73 4c 6f 6f 70 c2 ac 53 70 65 61 6b 65 72 4e 61 6d 65 73 c0");
 }
 
 TEST(RecordFormatter, HeaderAndKeyFormsFollowTheirSizes)
 {
-    std::vector<uint8_t> wide = Serializer::Serialize(Wide{}, Options{});
+    std::vector<uint8_t> wide = Serializer::Serialize(Wide {}, Options {});
     EXPECT_EQ(ToHex({wide.begin(), wide.begin() + 6}), "de 00 10 a2 41 30");
     LongKey longKey;
     longKey.Value = 7;
-    std::vector<uint8_t> bytes = Serializer::Serialize(longKey, Options{});
+    std::vector<uint8_t> bytes = Serializer::Serialize(longKey, Options {});
     EXPECT_EQ(ToHex({bytes.begin(), bytes.begin() + 3}), "81 d9 2a");
-    EXPECT_EQ(Serializer::Deserialize<LongKey>(bytes, Options{}).Value, 7);
+    EXPECT_EQ(Serializer::Deserialize<LongKey>(bytes, Options {}).Value, 7);
 }
 
 // Builds a map from key/value writers, for inputs no well-behaved writer produces.
@@ -146,13 +146,13 @@ TEST(RecordFormatter, ReadsKeysInAnyOrderSkippingUnknownOnes)
         {Key("FacePosX"), Int(2), Key("AssetCode"), [](Writer& w) { w.WriteString("ab"); }, Key("Id"), Int(200)},
         // Unknown keys, with nested values, before, between and after; case matters.
         {Key("x"), nested, Key("Id"), Int(200), Key("id"), Int(5), Key("AssetCode"),
-         [](Writer& w) { w.WriteString("ab"); }, Key("FacePosX"), Int(2), Key("More"), nested},
+            [](Writer& w) { w.WriteString("ab"); }, Key("FacePosX"), Int(2), Key("More"), nested},
         // The later of duplicate keys wins.
         {Key("Id"), Int(1), Key("AssetCode"), nil, Key("Id"), Int(200), Key("AssetCode"),
-         [](Writer& w) { w.WriteString("ab"); }, Key("FacePosX"), Int(2)},
+            [](Writer& w) { w.WriteString("ab"); }, Key("FacePosX"), Int(2)},
         // A nil key is the empty key, which no member has.
         {nil, Int(3), Key("Id"), Int(200), Key("AssetCode"), [](Writer& w) { w.WriteString("ab"); }, Key("FacePosX"),
-         Int(2)},
+            Int(2)},
     };
     for (size_t i = 0; i < inputs.size(); ++i)
         EXPECT_EQ(Read(MapOf(inputs[i])), expected) << "input " << i;
@@ -161,32 +161,32 @@ TEST(RecordFormatter, ReadsKeysInAnyOrderSkippingUnknownOnes)
 TEST(RecordFormatter, EmptyMapLeavesDefaultsAndCallsTheHook)
 {
     Setting row = Read(Hex("80"));
-    EXPECT_EQ(row, Setting{});
+    EXPECT_EQ(row, Setting {});
     Setting named = Read(MapOf({Key("SpeakerNames"), [](Writer& w) {
                                     w.WriteArrayHeader(2);
                                     w.WriteString("a");
                                     w.WriteString("b");
                                 }}));
-    EXPECT_EQ(named.SpeakerNamesList, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(named.SpeakerNamesList, (std::vector<std::string> {"a", "b"}));
 }
 
 TEST(RecordFormatter, RoundTripsNestedRecords)
 {
     Holder holder;
-    holder.Rows = {Sample(), Setting{}};
+    holder.Rows = {Sample(), Setting {}};
     holder.Maybe = Sample();
     holder.Shared = std::make_shared<const Setting>(Sample());
-    Holder back = Serializer::Deserialize<Holder>(Serializer::Serialize(holder, Options{}), Options{});
+    Holder back = Serializer::Deserialize<Holder>(Serializer::Serialize(holder, Options {}), Options {});
     Setting expected = Sample();
     expected.SpeakerNamesList = {"x"};
     ASSERT_EQ(back.Rows.size(), 2u);
     EXPECT_EQ(back.Rows[0], expected);
-    EXPECT_EQ(back.Rows[1], Setting{});
+    EXPECT_EQ(back.Rows[1], Setting {});
     EXPECT_EQ(back.Maybe, expected);
     ASSERT_TRUE(back.Shared);
     EXPECT_EQ(*back.Shared, expected);
 
-    Holder empty = Serializer::Deserialize<Holder>(Hex("82 a5 4d 61 79 62 65 c0 a6 53 68 61 72 65 64 c0"), Options{});
+    Holder empty = Serializer::Deserialize<Holder>(Hex("82 a5 4d 61 79 62 65 c0 a6 53 68 61 72 65 64 c0"), Options {});
     EXPECT_FALSE(empty.Maybe);
     EXPECT_FALSE(empty.Shared);
 }
@@ -219,7 +219,7 @@ TEST(RecordFormatter, RejectsWhatItsMembersDoNotAccept)
 TEST(RecordFormatter, NestedRecordsCountAgainstTheDepthBudget)
 {
     // Holder, its row array, the row, the row's name list: four levels.
-    std::vector<uint8_t> bytes = Serializer::Serialize(Holder{{Sample()}, {}, {}}, Options{});
+    std::vector<uint8_t> bytes = Serializer::Serialize(Holder {{Sample()}, {}, {}}, Options {});
     Options shallow;
     shallow.maxDepth = 4;
     EXPECT_NO_THROW(Serializer::Deserialize<Holder>(bytes, shallow));

@@ -20,8 +20,14 @@ struct GoldenCase {
     size_t size;
 };
 
-std::string Text(size_t length) { return std::string(length, 'x'); }
-std::vector<uint8_t> Bytes(size_t length) { return std::vector<uint8_t>(length, 0x5a); }
+std::string Text(size_t length)
+{
+    return std::string(length, 'x');
+}
+std::vector<uint8_t> Bytes(size_t length)
+{
+    return std::vector<uint8_t>(length, 0x5a);
+}
 
 const GoldenCase goldenCases[] = {
     {"nil", [](Writer& w) { w.WriteNil(); }, "c0", 1},
@@ -38,7 +44,8 @@ const GoldenCase goldenCases[] = {
     {"70000", [](Writer& w) { w.WriteInt(70000); }, "ce 00 01 11 70", 5},
     {"uint32 max", [](Writer& w) { w.WriteInt(0xffffffffLL); }, "ce ff ff ff ff", 5},
     {"2^32", [](Writer& w) { w.WriteInt(0x100000000LL); }, "cf 00 00 00 01 00 00 00 00", 9},
-    {"uint64 max", [](Writer& w) { w.WriteUInt(std::numeric_limits<uint64_t>::max()); }, "cf ff ff ff ff ff ff ff ff", 9},
+    {"uint64 max", [](Writer& w) { w.WriteUInt(std::numeric_limits<uint64_t>::max()); }, "cf ff ff ff ff ff ff ff ff",
+        9},
     {"uint 5", [](Writer& w) { w.WriteUInt(5); }, "05", 1},
     {"-1", [](Writer& w) { w.WriteInt(-1); }, "ff", 1},
     {"-32", [](Writer& w) { w.WriteInt(-32); }, "e0", 1},
@@ -48,7 +55,8 @@ const GoldenCase goldenCases[] = {
     {"-32768", [](Writer& w) { w.WriteInt(-32768); }, "d1 80 00", 3},
     {"-32769", [](Writer& w) { w.WriteInt(-32769); }, "d2 ff ff 7f ff", 5},
     {"int32 min", [](Writer& w) { w.WriteInt(std::numeric_limits<int32_t>::min()); }, "d2 80 00 00 00", 5},
-    {"int32 min - 1", [](Writer& w) { w.WriteInt(std::numeric_limits<int32_t>::min() - 1LL); }, "d3 ff ff ff ff 7f ff ff ff", 9},
+    {"int32 min - 1", [](Writer& w) { w.WriteInt(std::numeric_limits<int32_t>::min() - 1LL); },
+        "d3 ff ff ff ff 7f ff ff ff", 9},
     {"int64 min", [](Writer& w) { w.WriteInt(std::numeric_limits<int64_t>::min()); }, "d3 80 00 00 00 00 00 00 00", 9},
     {"float 0.5", [](Writer& w) { w.Write(0.5f); }, "ca 3f 00 00 00", 5},
     {"float -2", [](Writer& w) { w.Write(-2.0f); }, "ca c0 00 00 00", 5},
