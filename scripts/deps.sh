@@ -6,7 +6,8 @@ packages=(
   build-essential cmake ninja-build clang-14 clang-format libclang-rt-14-dev pkg-config
   liblz4-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libpng-dev
   libsqlite3-dev libcpp-httplib-dev libmsgpack-cxx-dev
-  libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  libspdlog-dev libcli11-dev libicu-dev libsndfile1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind ccache
 )
 
 missing=()
