@@ -5,9 +5,9 @@
 #include "engine/assets/AssetLoadException.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/log/Log.h"
 
 #include <filesystem>
-#include <iostream>
 
 namespace ostrel {
 namespace {
@@ -59,10 +59,10 @@ std::string MasterManager::GetLocalMasterDataPath(std::string_view dataVersion)
 
 engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion)
 {
-    Log("MasterManager : LoadDataVersion=" + dataVersion);
+    engine::Log::Info("MasterManager : LoadDataVersion=" + dataVersion);
     RegisterMessagePackResolver();
     std::string fileName = GetLocalMasterDataFileName(dataVersion);
-    Log("MasterDataをローカルから取得します: " + fileName);
+    engine::Log::Info("MasterDataをローカルから取得します: " + fileName);
     co_return co_await LoadMasterDataFromLocal(std::move(fileName));
 }
 
@@ -78,15 +78,6 @@ engine::Task<bool> MasterManager::LoadMasterDataFromLocal(std::string fileName)
     // The database copies what it needs, so the asset may go once it is built.
     _database = std::make_shared<const MemoryDatabase>(asset->Bytes());
     co_return true;
-}
-
-void MasterManager::Log(const std::string& line) const
-{
-    if (_log) {
-        _log(line);
-    } else {
-        std::clog << line << "\n";
-    }
 }
 
 } // namespace ostrel

@@ -4,7 +4,6 @@
 
 #include "engine/async/Task.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,16 +43,11 @@ public:
     // directory as the application's data folder.
     static std::string GetLocalMasterDataPath(std::string_view dataVersion);
 
-    // Receives the load's progress lines; standard error until replaced.
-    void SetLog(std::function<void(const std::string&)> log) { _log = std::move(log); }
-
 private:
     engine::Task<bool> LoadMasterDataFromLocal(std::string fileName);
-    void Log(const std::string& line) const;
 
     std::shared_ptr<const MemoryDatabase> _database;
     std::optional<std::string> _dataVersion;
-    std::function<void(const std::string&)> _log;
 };
 
 } // namespace ostrel

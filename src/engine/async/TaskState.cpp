@@ -1,6 +1,9 @@
 #include "engine/async/TaskState.h"
 
-#include <cstdio>
+#include "engine/log/Log.h"
+
+#include <string>
+
 #include <utility>
 #include <vector>
 
@@ -8,20 +11,20 @@ namespace engine {
 
 namespace {
 
-void WriteFaultToStderr(std::exception_ptr fault)
+void LogFault(std::exception_ptr fault)
 {
     try {
         std::rethrow_exception(fault);
     } catch (const std::exception& exception) {
-        std::fprintf(stderr, "Unobserved task fault: %s\n", exception.what());
+        Log::Error(std::string("Unobserved task fault: ") + exception.what());
     } catch (...) {
-        std::fprintf(stderr, "Unobserved task fault of a non-standard exception type\n");
+        Log::Error("Unobserved task fault of a non-standard exception type");
     }
 }
 
 std::function<void(std::exception_ptr)>& FaultHandler()
 {
-    static std::function<void(std::exception_ptr)> handler = WriteFaultToStderr;
+    static std::function<void(std::exception_ptr)> handler = LogFault;
     return handler;
 }
 
@@ -36,7 +39,7 @@ thread_local std::coroutine_handle<> t_handedOver;
 
 void SetUnobservedFaultHandler(std::function<void(std::exception_ptr)> handler)
 {
-    FaultHandler() = handler ? std::move(handler) : WriteFaultToStderr;
+    FaultHandler() = handler ? std::move(handler) : LogFault;
 }
 
 namespace detail {
@@ -47,7 +50,7 @@ void ReportUnobservedFault(std::exception_ptr fault)
     try {
         FaultHandler()(fault);
     } catch (...) {
-        std::fprintf(stderr, "The unobserved-fault handler threw\n");
+        Log::Error("The unobserved-fault handler threw");
     }
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 
 // Called with the fault of a task that nobody can observe any more: a forgotten task, or a
 // faulted task dropped without being awaited. Runs on the main thread, where tasks complete.
-// Cancellations are not faults. The default handler writes the fault to stderr.
+// Cancellations are not faults. The default handler writes the fault to the engine log.
 void SetUnobservedFaultHandler(std::function<void(std::exception_ptr)> handler);
 
 namespace detail {

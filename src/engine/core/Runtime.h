@@ -16,17 +16,12 @@ public:
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond <= 0 ? -1 : framesPerSecond; }
 
-    // Whether the engine writes its own diagnostics.
-    bool LoggingEnabled() const { return _loggingEnabled; }
-    void SetLoggingEnabled(bool enabled) { _loggingEnabled = enabled; }
-
     // The front end ends its loop after the frame in which this was asked.
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
 
 private:
     int _targetFrameRate = -1;
-    bool _loggingEnabled = true;
     bool _quitRequested = false;
 };
 

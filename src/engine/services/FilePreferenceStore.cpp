@@ -1,13 +1,11 @@
 #include "engine/services/FilePreferenceStore.h"
 
-#include "engine/core/FrameLoop.h"
-#include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
 #include "engine/services/PreferenceFileFormat.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -158,9 +156,7 @@ void FilePreferenceStore::Load()
         problem += "; no good copy to read (" + std::string(error.what()) + "): starting empty";
     }
     _loadProblem = problem;
-    FrameLoop* loop = FrameLoop::TryCurrent();
-    if (!loop || loop->Service<Runtime>().LoggingEnabled())
-        std::cerr << problem << '\n';
+    Log::Warning(problem);
 }
 
 void FilePreferenceStore::Reached(SaveStep step) const

@@ -1,5 +1,6 @@
 #include "engine/async/Task.h"
 #include "engine/async/TaskCompletionSource.h"
+#include "engine/log/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,20 @@ TEST_F(UnobservedFaultTest, ReportsFaultsNobodyCanObserveAndNothingElse)
         CancelsItself().Forget();
     }
     EXPECT_TRUE(reported.empty()) << "observed faults and cancellations are not reported";
+}
+
+TEST(UnobservedFaultLogTest, TheDefaultHandlerAndAThrowingOneWriteToTheLog)
+{
+    LogCapture capture;
+    Throws(Task<void>::CompletedTask()).Forget();
+    SetUnobservedFaultHandler([](std::exception_ptr) { throw std::logic_error("handler failure"); });
+    Throws(Task<void>::CompletedTask()).Forget();
+    SetUnobservedFaultHandler(nullptr);
+    Throws(Task<void>::CompletedTask()).Forget();
+    EXPECT_EQ(capture.Lines(),
+        (std::vector<LogLine> {{LogLevel::Error, "Unobserved task fault: inner failure"},
+            {LogLevel::Error, "The unobserved-fault handler threw"},
+            {LogLevel::Error, "Unobserved task fault: inner failure"}}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/services/FilePreferenceStore.h"
 
+#include "engine/log/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -247,6 +249,16 @@ TEST_F(FilePreferenceStoreTest, MissingOrDamagedBackupIsReportedAndStartsEmpty)
     FilePreferenceStore store(_directory);
     ASSERT_TRUE(store.LoadProblem());
     EXPECT_EQ(store.GetString("generation"), "a");
+}
+
+TEST_F(FilePreferenceStoreTest, LoadProblemsGoToTheLogAsWarnings)
+{
+    SaveGeneration("only");
+    WriteFile(_directory / "preferences", "junk");
+    LogCapture capture;
+    FilePreferenceStore store(_directory);
+    ASSERT_TRUE(store.LoadProblem());
+    EXPECT_EQ(capture.Lines(), (std::vector<LogLine> {{LogLevel::Warning, *store.LoadProblem()}}));
 }
 
 TEST_F(FilePreferenceStoreTest, NoFilesMeansAnEmptyStoreWithoutProblem)

@@ -6,6 +6,7 @@
 #include "engine/assets/MemoryAssetProvider.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/log/LogCapture.h"
 #include "engine/serial/Serializer.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@ constexpr const char* Address = "Master/MasterData_1_0";
 
 class MasterManagerTest : public ::testing::Test {
 protected:
-    MasterManagerTest() : assets(loop.Service<engine::AssetSystem>())
-    {
-        assets.AddProvider(memory);
-        manager.SetLog([this](const std::string& line) { log.push_back(line); });
-    }
+    MasterManagerTest() : assets(loop.Service<engine::AssetSystem>()) { assets.AddProvider(memory); }
 
     // Runs frames until the load ends; true when it completed, false when it faulted.
     bool Finish(engine::Task<bool>& task)
@@ -53,7 +50,7 @@ protected:
     engine::AssetSystem& assets;
     std::shared_ptr<engine::MemoryAssetProvider> memory = std::make_shared<engine::MemoryAssetProvider>();
     MasterManager manager;
-    std::vector<std::string> log;
+    engine::LogCapture log;
     testing::SampleRows sample;
 };
 
@@ -68,10 +65,19 @@ TEST_F(MasterManagerTest, LoadsTheVersionedAddressAndReleasesTheAsset)
     EXPECT_EQ(manager.Database()->MasterStoryTable().FindById(2).Title(), "Two");
     EXPECT_EQ(memory->LoadCount(Address), 1);
     EXPECT_EQ(assets.ReferenceCount(Address, engine::AssetKind::Text), 0);
-    EXPECT_EQ(log,
-        (std::vector<std::string> {
-            "MasterManager : LoadDataVersion=1_0", "MasterDataをローカルから取得します: MasterData_1_0"}));
+    EXPECT_EQ(log.Lines(),
+        (std::vector<engine::LogLine> {{engine::LogLevel::Info, "MasterManager : LoadDataVersion=1_0"},
+            {engine::LogLevel::Info, "MasterDataをローカルから取得します: MasterData_1_0"}}));
     EXPECT_FALSE(manager.DataVersion().has_value());
+}
+
+TEST_F(MasterManagerTest, ProgressLinesStayBelowTheDefaultLevel)
+{
+    AddMasterData(sample.Builder().Build());
+    engine::LogCapture atDefaultLevel(engine::LogLevel::Warning);
+    engine::Task<bool> load = manager.LoadAsync("1_0");
+    ASSERT_TRUE(Finish(load));
+    EXPECT_TRUE(atDefaultLevel.Lines().empty());
 }
 
 TEST_F(MasterManagerTest, FailedLoadsKeepThePreviousDatabase)
