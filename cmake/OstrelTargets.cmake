@@ -58,12 +58,14 @@ function(ostrel_bench)
   ostrel_apply_warnings(${ARG_NAME})
 endfunction()
 
-# Adds each listed subdirectory that has a CMakeLists.txt, so a new area joins the build by existing.
+# Adds each listed subdirectory. A listed one without a CMakeLists.txt fails the configure: a
+# misspelt or missing area must not drop out of the build unnoticed.
 function(ostrel_add_subdirectories)
   foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} is listed but has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 
