@@ -173,7 +173,7 @@ Any Formatter<Any>::Deserialize(Reader& reader, const Options& options)
         Reader::DepthScope depth(reader);
         uint32_t count = reader.ReadArrayHeader();
         Any::Array array;
-        array.reserve(count);
+        array.reserve(reader.ReservableCount(count, sizeof(Any)));
         for (uint32_t i = 0; i < count; ++i)
             array.push_back(Deserialize(reader, options));
         return array;
@@ -182,7 +182,7 @@ Any Formatter<Any>::Deserialize(Reader& reader, const Options& options)
         Reader::DepthScope depth(reader);
         uint32_t count = reader.ReadMapHeader();
         Any::Map map;
-        map.reserve(count);
+        map.reserve(reader.ReservableCount(count, sizeof(Any::Map::value_type)));
         for (uint32_t i = 0; i < count; ++i) {
             Any key = Deserialize(reader, options);
             map.emplace_back(std::move(key), Deserialize(reader, options));

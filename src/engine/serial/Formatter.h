@@ -5,7 +5,6 @@
 #include "engine/serial/SerializationError.h"
 #include "engine/serial/Writer.h"
 
-#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -162,11 +161,7 @@ template <class T> struct Formatter<std::vector<T>> {
         Reader::DepthScope depth(reader);
         uint32_t count = reader.ReadArrayHeader();
         std::vector<T> value;
-        // The header check bounds count by the remaining input, but an element may be far larger
-        // in memory than its one-byte minimum on the wire: the reservation is held to a small
-        // multiple of the input so that a forged count cannot claim much more than it occupies.
-        constexpr size_t ReservedBytesPerInputByte = 16;
-        value.reserve(std::min<size_t>(count, reader.Remaining() * ReservedBytesPerInputByte / sizeof(T) + 1));
+        value.reserve(reader.ReservableCount(count, sizeof(T)));
         for (uint32_t i = 0; i < count; ++i)
             value.push_back(Formatter<T>::Deserialize(reader, options));
         return value;

@@ -58,7 +58,7 @@ std::vector<uint8_t> ReadBlockArray(Reader& reader)
     ExtHeader header = reader.ReadExtHeader();
     Reader lengthReader = reader.ReadSlice(header.length);
     std::vector<size_t> declared;
-    declared.reserve(count - 1);
+    declared.reserve(lengthReader.ReservableCount(count - 1, sizeof(size_t)));
     while (!lengthReader.End()) {
         if (declared.size() == count - 1)
             throw SerializationError("LZ4 block array declares more lengths than blocks", offset);
@@ -71,7 +71,7 @@ std::vector<uint8_t> ReadBlockArray(Reader& reader)
         throw SerializationError("LZ4 block array declares fewer lengths than blocks", offset);
 
     std::vector<std::span<const uint8_t>> blocks;
-    blocks.reserve(declared.size());
+    blocks.reserve(reader.ReservableCount(declared.size(), sizeof(std::span<const uint8_t>)));
     size_t total = 0;
     for (size_t i = 0; i < declared.size(); ++i) {
         size_t blockOffset = reader.Offset();
@@ -82,6 +82,7 @@ std::vector<uint8_t> ReadBlockArray(Reader& reader)
             throw SerializationError(
                 "LZ4 block array exceeds " + std::to_string(MaxDecompressedLength) + " bytes", offset);
     }
+    CheckBudget(total, maxLength, offset);
     std::vector<uint8_t> plain(total);
     size_t at = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "engine/serial/SerializationError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -471,6 +472,11 @@ Reader Reader::ReadSlice(size_t count)
     slice._maxDepth = _maxDepth;
     _position += count;
     return slice;
+}
+
+size_t Reader::ReservableCount(size_t count, size_t elementSize) const
+{
+    return std::min({count, Remaining(), MaxReservationBytes / std::max<size_t>(elementSize, 1)});
 }
 
 void Reader::Skip()

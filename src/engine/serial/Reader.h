@@ -80,6 +80,13 @@ public:
     // offsets within the whole input.
     Reader ReadSlice(size_t count);
 
+    // How many of `count` declared elements of `elementSize` bytes a decoder may reserve: no
+    // more than the rest of the input could hold at one byte each, nor more than
+    // MaxReservationBytes, so that nested headers that each claim the whole input cannot
+    // multiply it. Past that a container grows with what is actually read.
+    size_t ReservableCount(size_t count, size_t elementSize) const;
+    static constexpr size_t MaxReservationBytes = size_t {64} << 10;
+
     // Skips one whole value, nested maps and arrays included (within the depth budget).
     void Skip();
     // Skips one whole value and returns its encoded bytes.

@@ -176,8 +176,8 @@ std::vector<ostrel::Paragraph> Formatter<std::vector<ostrel::Paragraph>>::Deseri
     }
     Reader::DepthScope depth(reader);
     const uint32_t count = reader.ReadArrayHeader();
-    // No reserve: a paragraph is far larger than the one byte that may encode it.
     std::vector<ostrel::Paragraph> paragraphs;
+    paragraphs.reserve(reader.ReservableCount(count, sizeof(ostrel::Paragraph)));
     for (uint32_t i = 0; i < count; ++i) {
         if (reader.TryReadNil()) {
             paragraphs.emplace_back();

@@ -1,7 +1,11 @@
 #include "Hex.h"
+#include "support/HeapPeak.h"
 
 #include "engine/serial/Any.h"
+#include "engine/serial/Lz4.h"
+#include "engine/serial/SerializationError.h"
 #include "engine/serial/Serializer.h"
+#include "engine/serial/Writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +13,9 @@
 
 using engine::serial::Any;
 using engine::serial::Options;
+using engine::serial::SerializationError;
 using engine::serial::Serializer;
+using engine::serial::Writer;
 
 namespace {
 
@@ -91,6 +97,49 @@ TEST(Any, WorksAsAMemberOfTypedContainers)
     auto back = Serializer::Deserialize<std::map<std::string, Any>>(
         Serializer::Serialize(parameters, Options {}), Options {});
     EXPECT_TRUE(back == parameters);
+}
+
+// `levels` containers nested as deep as the depth budget allows, each declaring as many entries as
+// the rest of the input could hold, around a filler that is not a value at all: the decode fails
+// at the innermost first entry, after every header has been read.
+std::vector<uint8_t> NestedHeadersInOneBlock(uint8_t code, size_t bytesPerEntry, int levels, size_t filler)
+{
+    constexpr size_t HeaderSize = 5;
+    Writer plain;
+    for (int level = 0; level < levels; ++level) {
+        size_t remaining = static_cast<size_t>(levels - level - 1) * HeaderSize + filler;
+        auto count = static_cast<uint32_t>(remaining / bytesPerEntry);
+        plain.WriteRaw(std::vector<uint8_t> {code, static_cast<uint8_t>(count >> 24), static_cast<uint8_t>(count >> 16),
+            static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)});
+    }
+    plain.WriteRaw(std::vector<uint8_t>(filler, 0xc1));
+    Writer block;
+    engine::serial::Lz4::WriteBlock(block, plain.Data());
+    return block.TakeBuffer();
+}
+
+TEST(Any, NestedHeadersReserveNoMoreThanTheInputHolds)
+{
+    // A megabyte of filler compresses to a few kilobytes; reserving what each header declares
+    // would ask for gigabytes.
+    constexpr size_t Filler = size_t {1} << 20;
+    struct Case {
+        const char* name;
+        uint8_t code;
+        size_t bytesPerEntry;
+    };
+    const Case cases[] = {{"array32", 0xdd, 1}, {"map32", 0xdf, 2}};
+    Options options;
+    options.lz4 = true;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = NestedHeadersInOneBlock(c.code, c.bytesPerEntry, options.maxDepth, Filler);
+        ASSERT_LT(bytes.size(), size_t {8} << 10) << c.name;
+        size_t peak = testsupport::HeapPeak::During(
+            [&] { EXPECT_THROW(Serializer::Deserialize<Any>(bytes, options), SerializationError) << c.name; });
+        if (testsupport::HeapPeak::Available()) {
+            EXPECT_LT(peak, size_t {16} << 20) << c.name;
+        }
+    }
 }
 
 } // namespace
