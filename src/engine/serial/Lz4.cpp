@@ -34,7 +34,15 @@ void DecompressInto(std::span<const uint8_t> block, uint8_t* out, size_t length,
             "LZ4 block holds " + std::to_string(written) + " bytes, declared " + std::to_string(length), offset);
 }
 
-std::vector<uint8_t> ReadBlock(Reader& reader)
+void CheckBudget(uint64_t length, size_t maxLength, size_t offset)
+{
+    if (length > maxLength)
+        throw SerializationError(
+            "LZ4 length " + std::to_string(length) + " exceeds the budget of " + std::to_string(maxLength) + " bytes",
+            offset);
+}
+
+std::vector<uint8_t> ReadBlock(Reader& reader, size_t maxLength)
 {
     size_t offset = reader.Offset();
     ExtHeader header = reader.ReadExtHeader();
@@ -44,12 +52,13 @@ std::vector<uint8_t> ReadBlock(Reader& reader)
         throw SerializationError("negative LZ4 length " + std::to_string(declared), offset);
     std::span<const uint8_t> block = payload.ReadRaw(payload.Remaining());
     size_t length = CheckedLength(static_cast<uint64_t>(declared), block.size(), offset);
+    CheckBudget(length, maxLength, offset);
     std::vector<uint8_t> plain(length);
     DecompressInto(block, plain.data(), length, offset);
     return plain;
 }
 
-std::vector<uint8_t> ReadBlockArray(Reader& reader)
+std::vector<uint8_t> ReadBlockArray(Reader& reader, size_t maxLength)
 {
     size_t offset = reader.Offset();
     uint32_t count = reader.ReadArrayHeader();
@@ -133,7 +142,7 @@ void WriteBlock(Writer& writer, std::span<const uint8_t> plain)
     writer.WriteRaw(block);
 }
 
-std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader)
+std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader, size_t maxLength)
 {
     if (reader.End())
         return std::nullopt;
@@ -141,13 +150,13 @@ std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader)
     if (type == MessagePackType::Extension) {
         if (!IsExtOfType(reader, BlockExtType))
             return std::nullopt;
-        return ReadBlock(reader);
+        return ReadBlock(reader, maxLength);
     }
     if (type == MessagePackType::Array) {
         Reader ahead = reader;
         if (ahead.ReadArrayHeader() == 0 || ahead.End() || !IsExtOfType(ahead, BlockArrayExtType))
             return std::nullopt;
-        return ReadBlockArray(reader);
+        return ReadBlockArray(reader, maxLength);
     }
     return std::nullopt;
 }

@@ -31,7 +31,8 @@ std::vector<uint8_t> DecompressBlock(std::span<const uint8_t> block, size_t leng
 void WriteBlock(Writer& writer, std::span<const uint8_t> plain);
 
 // If the reader stands at a value in either form, consumes it and returns the plain bytes;
-// otherwise leaves the reader where it was and returns nothing.
-std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader);
+// otherwise leaves the reader where it was and returns nothing. A caller with a tighter budget
+// than MaxDecompressedLength passes it: a form declaring more plain bytes fails unallocated.
+std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader, size_t maxLength = MaxDecompressedLength);
 
 } // namespace engine::serial::Lz4

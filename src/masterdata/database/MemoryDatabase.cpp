@@ -11,9 +11,13 @@
 #include "engine/serial/SerializationError.h"
 #include "engine/serial/Serializer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -59,9 +63,60 @@ Header ReadHeader(engine::serial::Reader& reader)
     return header;
 }
 
+// Only the tables this build reads count; a name it does not know is ignored wherever it lies.
+void RequireDisjointSegments(const Header& header)
+{
+    std::vector<std::pair<std::string_view, Segment>> segments;
+    MasterTableList::ForEach([&]<class Table>() {
+        auto entry = header.find(Table::Name);
+        if (entry != header.end() && entry->second.length > 0) {
+            segments.emplace_back(entry->first, entry->second);
+        }
+    });
+    std::sort(segments.begin(), segments.end(),
+        [](const auto& a, const auto& b) { return a.second.offset < b.second.offset; });
+    for (size_t i = 1; i < segments.size(); ++i) {
+        const auto& [previousName, previous] = segments[i - 1];
+        const auto& [name, segment] = segments[i];
+        if (segment.offset < previous.offset + previous.length) {
+            throw MasterDatabaseError("Master data tables \"" + std::string(previousName) + "\" and \""
+                + std::string(name) + "\" share bytes: segments [" + std::to_string(previous.offset) + ", +"
+                + std::to_string(previous.length) + ") and [" + std::to_string(segment.offset) + ", +"
+                + std::to_string(segment.length) + ")");
+        }
+    }
+}
+
+// Counts the decompressed bytes and the rows' memory of one load against its allowance.
+class LoadBudget {
+public:
+    LoadBudget(size_t fileSize, size_t bytesPerFileByte)
+        : _total(
+            bytesPerFileByte != 0 && fileSize > SIZE_MAX / bytesPerFileByte ? SIZE_MAX : fileSize * bytesPerFileByte),
+          _left(_total)
+    {
+    }
+
+    size_t Left() const { return _left; }
+
+    void Charge(uint64_t bytes, const std::string& what, size_t offset)
+    {
+        if (bytes > _left) {
+            throw engine::serial::SerializationError(what + " exceed the " + std::to_string(_left)
+                    + " bytes left of the load budget of " + std::to_string(_total) + " bytes",
+                offset);
+        }
+        _left -= static_cast<size_t>(bytes);
+    }
+
+private:
+    size_t _total;
+    size_t _left;
+};
+
 template <class Table>
 std::shared_ptr<const Table> ReadTable(
-    const Header& header, std::span<const uint8_t> body, const engine::serial::Options& options)
+    const Header& header, std::span<const uint8_t> body, const engine::serial::Options& options, LoadBudget& budget)
 {
     using Row = typename Table::Row;
     auto entry = header.find(Table::Name);
@@ -79,12 +134,19 @@ std::shared_ptr<const Table> ReadTable(
     try {
         engine::serial::Reader reader(bytes);
         reader.SetMaxDepth(options.maxDepth);
-        std::optional<std::vector<uint8_t>> plain = engine::serial::Lz4::TryReadCompressed(reader);
+        std::optional<std::vector<uint8_t>> plain = engine::serial::Lz4::TryReadCompressed(reader, budget.Left());
+        if (plain) {
+            budget.Charge(plain->size(), std::to_string(plain->size()) + " decompressed bytes", 0);
+        }
         engine::serial::Reader rowsReader = plain ? engine::serial::Reader(*plain) : reader;
         rowsReader.SetMaxDepth(options.maxDepth);
         if (rowsReader.TryReadNil()) {
             throw MasterDatabaseError("Master data table \"" + entry->first + "\" holds nil instead of rows");
         }
+        engine::serial::Reader ahead = rowsReader;
+        uint32_t count = ahead.ReadArrayHeader();
+        budget.Charge(uint64_t {count} * sizeof(Row),
+            std::to_string(count) + " rows of " + std::to_string(sizeof(Row)) + " bytes", rowsReader.Offset());
         auto rows = MasterTableResolver::FormatterOf<std::vector<Row>>::Deserialize(rowsReader, options);
         return std::make_shared<const Table>(std::move(rows));
     } catch (const engine::serial::SerializationError& error) {
@@ -95,15 +157,21 @@ std::shared_ptr<const Table> ReadTable(
 
 } // namespace
 
-MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes)
+MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes) : MemoryDatabase(bytes, LoadOptions {})
+{
+}
+
+MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes, const LoadOptions& loadOptions)
 {
     engine::serial::Reader reader(bytes);
     Header header = ReadHeader(reader);
+    RequireDisjointSegments(header);
     std::span<const uint8_t> body = bytes.subspan(reader.Offset());
     engine::serial::Options options = engine::serial::Serializer::DefaultOptions();
     options.lz4 = true;
+    LoadBudget budget(bytes.size(), loadOptions.decodedBytesPerFileByte);
     MasterTableList::ForEach([&]<class Table>() {
-        std::get<std::shared_ptr<const Table>>(_tables) = ReadTable<Table>(header, body, options);
+        std::get<std::shared_ptr<const Table>>(_tables) = ReadTable<Table>(header, body, options, budget);
     });
 }
 

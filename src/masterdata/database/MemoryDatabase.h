@@ -6,6 +6,7 @@
 
 #include "engine/serial/Options.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -22,10 +23,21 @@ class ImmutableBuilder;
 // every table they did not edit.
 class MemoryDatabase : public std::enable_shared_from_this<MemoryDatabase> {
 public:
+    // What a load may make of a file, in proportion to its size, so that a small hostile file
+    // cannot claim memory far beyond what any genuine one does.
+    struct LoadOptions {
+        // Bytes of decompressed data plus rows in memory per byte of the file. Genuine files
+        // stay well below: rows that are nearly empty take about 150 times their share of it.
+        size_t decodedBytesPerFileByte = 1024;
+    };
+
     // Parses a master-data file. Throws MasterDatabaseError for a malformed header or segment
-    // bounds and engine::serial::SerializationError for malformed rows or LZ4 data. The bytes
-    // are not referenced afterwards.
+    // bounds (segments of two tables sharing bytes included) and
+    // engine::serial::SerializationError for malformed rows or LZ4 data and for a file that
+    // decodes past its load budget, which it detects before allocating for it. The bytes are
+    // not referenced afterwards.
     explicit MemoryDatabase(std::span<const uint8_t> bytes);
+    MemoryDatabase(std::span<const uint8_t> bytes, const LoadOptions& options);
 
     MemoryDatabase(std::shared_ptr<const ostrel::MasterBackgroundTable> background,
         std::shared_ptr<const ostrel::MasterBgmTable> bgm, std::shared_ptr<const ostrel::MasterChapterTable> chapter,

@@ -1,4 +1,5 @@
 #include "SampleMaster.h"
+#include "support/HeapPeak.h"
 
 #include "masterdata/database/MasterDatabaseError.h"
 #include "masterdata/database/MemoryDatabase.h"
@@ -258,6 +259,17 @@ TEST(MemoryDatabaseTest, MalformedFilesFail)
         {"offset past the end", withBody(headerWith(bounds(static_cast<int64_t>(rows.size()) + 1, 0)), rows),
             Fault::Layout},
         {"largest offset and length", withBody(headerWith(bounds(0x7fffffff, 0x7fffffff)), rows), Fault::Layout},
+        {"two tables share bytes",
+            withBody(Written([&](Writer& w) {
+                w.WriteMapHeader(2);
+                w.WriteString("story");
+                bounds(0, static_cast<int64_t>(rows.size()))(w);
+                // Read alone, this byte would be a malformed segment instead.
+                w.WriteString("se");
+                bounds(0, 1)(w);
+            }),
+                rows),
+            Fault::Layout},
         {"name twice",
             withBody(Written([&](Writer& w) {
                 w.WriteMapHeader(2);
@@ -290,6 +302,99 @@ TEST(MemoryDatabaseTest, MalformedFilesFail)
             EXPECT_NE(std::string(error.what()).find("offset"), std::string::npos) << c.what << ": " << error.what();
         }
     }
+}
+
+// One LZ4 block of `count` empty maps: a million of them take about 4 KB.
+std::vector<uint8_t> EmptyRowsBlock(uint32_t count)
+{
+    Writer plain;
+    plain.WriteArrayHeader(count);
+    plain.WriteRaw(std::vector<uint8_t>(count, 0x80));
+    return Written([&](Writer& w) { engine::serial::Lz4::WriteBlock(w, plain.Data()); });
+}
+
+// A file whose header points every named table at the same segment.
+std::vector<uint8_t> SharedSegmentFile(const std::vector<std::string_view>& tables, const std::vector<uint8_t>& segment)
+{
+    std::vector<uint8_t> file = Written([&](Writer& w) {
+        w.WriteMapHeader(static_cast<uint32_t>(tables.size()));
+        for (std::string_view table : tables) {
+            w.WriteString(table);
+            w.WriteArrayHeader(2);
+            w.WriteInt(0);
+            w.WriteInt(static_cast<int64_t>(segment.size()));
+        }
+    });
+    file.insert(file.end(), segment.begin(), segment.end());
+    return file;
+}
+
+bool MentionsTheBudget(const std::exception& error)
+{
+    return std::string(error.what()).find("load budget") != std::string::npos;
+}
+
+TEST(MemoryDatabaseTest, HostileSmallFileFailsFastWithLittleMemory)
+{
+    // Each one-byte row would become a record of up to 720 bytes, a million times over, for
+    // every table the header points at the block.
+    std::vector<uint8_t> block = EmptyRowsBlock(1000000);
+    std::vector<std::string_view> allTables;
+    MasterTableList::ForEach([&]<class Table>() { allTables.push_back(Table::Name); });
+    std::vector<uint8_t> everyTable = SharedSegmentFile(allTables, block);
+    ASSERT_LT(everyTable.size(), size_t {5000});
+
+    auto peakOf = [](const std::vector<uint8_t>& file, auto expectFailure) {
+        return testsupport::HeapPeak::During([&] {
+            try {
+                MemoryDatabase database(file);
+                ADD_FAILURE() << "loaded";
+            } catch (const std::exception& error) {
+                expectFailure(error);
+            }
+        });
+    };
+    constexpr size_t LittleMemory = size_t {8} << 20;
+
+    size_t peak = peakOf(everyTable, [](const std::exception& error) {
+        EXPECT_NE(dynamic_cast<const MasterDatabaseError*>(&error), nullptr) << error.what();
+    });
+    if (testsupport::HeapPeak::Available()) {
+        EXPECT_LT(peak, LittleMemory);
+    }
+    for (std::string_view table : allTables) {
+        peak = peakOf(SharedSegmentFile({table}, block), [&](const std::exception& error) {
+            EXPECT_NE(dynamic_cast<const engine::serial::SerializationError*>(&error), nullptr) << table;
+            EXPECT_TRUE(MentionsTheBudget(error)) << table << ": " << error.what();
+        });
+        if (testsupport::HeapPeak::Available()) {
+            EXPECT_LT(peak, LittleMemory) << table;
+        }
+    }
+}
+
+TEST(MemoryDatabaseTest, LoadBudgetGrowsWithTheFileAndItsSetting)
+{
+    testing::SampleRows sample;
+    std::vector<uint8_t> genuine = sample.Builder().Build();
+    EXPECT_EQ(MemoryDatabase(genuine).MasterStoryTable().Count(), 3u);
+
+    MemoryDatabase::LoadOptions tight;
+    tight.decodedBytesPerFileByte = 1;
+    try {
+        MemoryDatabase database(genuine, tight);
+        ADD_FAILURE() << "loaded past a budget of one byte per file byte";
+    } catch (const engine::serial::SerializationError& error) {
+        EXPECT_TRUE(MentionsTheBudget(error)) << error.what();
+    }
+
+    // 100,000 empty rows of 8 bytes in a few hundred bytes of file: past the default, within a
+    // raised ceiling.
+    std::vector<uint8_t> dense = SharedSegmentFile({"story_dictionary_word_relation"}, EmptyRowsBlock(100000));
+    EXPECT_THROW(MemoryDatabase database(dense), engine::serial::SerializationError);
+    MemoryDatabase::LoadOptions generous;
+    generous.decodedBytesPerFileByte = 8192;
+    EXPECT_EQ(MemoryDatabase(dense, generous).MasterStoryDictionaryWordRelationTable().Count(), 100000u);
 }
 
 TEST(MemoryDatabaseTest, RowFaultNamesTheTable)

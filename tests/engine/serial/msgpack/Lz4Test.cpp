@@ -194,6 +194,21 @@ TEST(Lz4, MalformedFormsFail)
         EXPECT_THROW(Serializer::Deserialize<Rows>(form.bytes, Compressed()), SerializationError) << form.name;
 }
 
+TEST(Lz4, ABudgetBelowTheDeclaredLengthFailsBothForms)
+{
+    std::vector<uint8_t> plain = Plain();
+    const FormCase cases[] = {
+        {"one block", BlockForm(IntBytes(static_cast<int64_t>(plain.size())), Lz4::Compress(plain))},
+        {"block array", SplitForm(plain, {20})},
+    };
+    for (const FormCase& form : cases) {
+        engine::serial::Reader within(form.bytes);
+        EXPECT_EQ(Lz4::TryReadCompressed(within, plain.size()), plain) << form.name;
+        engine::serial::Reader past(form.bytes);
+        EXPECT_THROW(Lz4::TryReadCompressed(past, plain.size() - 1), SerializationError) << form.name;
+    }
+}
+
 TEST(Lz4, DecompressBlockChecksTheLength)
 {
     std::vector<uint8_t> plain = Plain();
