@@ -1,15 +1,14 @@
 #include "engine/anim/AnimatedComponent.h"
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneRegistry.h"
 
 namespace engine {
 
 AnimatedComponent::AnimatedComponent()
 {
-    GetNode().GetScene().Registry().Loop().Service<AnimationSystem>().Add(*this);
+    Loop().Service<AnimationSystem>().Add(*this);
 }
 
 AnimatedComponent::~AnimatedComponent()

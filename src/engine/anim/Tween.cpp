@@ -4,8 +4,6 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
 #include "engine/core/ObjectPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -79,11 +77,6 @@ private:
     float _end;
 };
 
-FrameLoop& LoopOf(const Component& component)
-{
-    return component.GetNode().GetScene().Registry().Loop();
-}
-
 template <class Target, class Value>
 std::unique_ptr<Tween::Driver> MakeDriver(
     Target& target, Value end, Value (*get)(const Target&), void (*set)(Target&, Value))
@@ -109,7 +102,7 @@ std::shared_ptr<Tween> Tween::Start(FrameLoop& loop, std::unique_ptr<Driver> dri
 
 std::shared_ptr<Tween> Tween::Move(Transform& transform, Vector3 end, float duration)
 {
-    return Start(LoopOf(transform),
+    return Start(transform.Loop(),
         MakeDriver<Transform, Vector3>(
             transform, end, [](const Transform& t) { return t.WorldPosition(); },
             [](Transform& t, Vector3 v) { t.SetWorldPosition(v); }),
@@ -118,7 +111,7 @@ std::shared_ptr<Tween> Tween::Move(Transform& transform, Vector3 end, float dura
 
 std::shared_ptr<Tween> Tween::LocalMove(Transform& transform, Vector3 end, float duration)
 {
-    return Start(LoopOf(transform),
+    return Start(transform.Loop(),
         MakeDriver<Transform, Vector3>(
             transform, end, [](const Transform& t) { return t.LocalPosition(); },
             [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }),
@@ -127,7 +120,7 @@ std::shared_ptr<Tween> Tween::LocalMove(Transform& transform, Vector3 end, float
 
 std::shared_ptr<Tween> Tween::Scale(Transform& transform, Vector3 end, float duration)
 {
-    return Start(LoopOf(transform),
+    return Start(transform.Loop(),
         MakeDriver<Transform, Vector3>(
             transform, end, [](const Transform& t) { return t.LocalScale(); },
             [](Transform& t, Vector3 v) { t.SetLocalScale(v); }),
@@ -136,7 +129,7 @@ std::shared_ptr<Tween> Tween::Scale(Transform& transform, Vector3 end, float dur
 
 std::shared_ptr<Tween> Tween::Fade(CanvasGroup& group, float end, float duration)
 {
-    return Start(LoopOf(group),
+    return Start(group.Loop(),
         MakeDriver<CanvasGroup, float>(
             group, end, [](const CanvasGroup& g) { return g.Alpha(); }, [](CanvasGroup& g, float v) { g.SetAlpha(v); }),
         duration);
@@ -144,7 +137,7 @@ std::shared_ptr<Tween> Tween::Fade(CanvasGroup& group, float end, float duration
 
 std::shared_ptr<Tween> Tween::Fade(Graphic& graphic, float end, float duration)
 {
-    return Start(LoopOf(graphic),
+    return Start(graphic.Loop(),
         MakeDriver<Graphic, float>(
             graphic, end, [](const Graphic& g) { return g.Alpha(); }, [](Graphic& g, float v) { g.SetAlpha(v); }),
         duration);
@@ -152,17 +145,16 @@ std::shared_ptr<Tween> Tween::Fade(Graphic& graphic, float end, float duration)
 
 std::shared_ptr<Tween> Tween::ColorTo(Graphic& graphic, Color end, float duration)
 {
-    return Start(LoopOf(graphic),
+    return Start(graphic.Loop(),
         MakeDriver<Graphic, Color>(
             graphic, end, [](const Graphic& g) { return g.GetColor(); }, [](Graphic& g, Color v) { g.SetColor(v); }),
         duration);
 }
 
 std::shared_ptr<Tween> Tween::To(
-    std::function<float()> getter, std::function<void(float)> setter, float end, float duration)
+    FrameLoop& loop, std::function<float()> getter, std::function<void(float)> setter, float end, float duration)
 {
-    return Start(
-        FrameLoop::Current(), std::make_unique<FunctionDriver>(std::move(getter), std::move(setter), end), duration);
+    return Start(loop, std::make_unique<FunctionDriver>(std::move(getter), std::move(setter), end), duration);
 }
 
 Tween& Tween::SetEase(Ease ease)

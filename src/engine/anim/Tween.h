@@ -40,10 +40,10 @@ public:
     // The graphic's colour alpha.
     static std::shared_ptr<Tween> Fade(Graphic& graphic, float end, float duration);
     static std::shared_ptr<Tween> ColorTo(Graphic& graphic, Color end, float duration);
-    // Any float, on the current loop. What the functions reach must outlive the tween, or
-    // the tween must be killed first.
+    // Any float, advanced by the given loop (a component passes its Loop()). What the
+    // functions reach must outlive the tween, or the tween must be killed first.
     static std::shared_ptr<Tween> To(
-        std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+        FrameLoop& loop, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
 
     ~Tween();
     Tween(const Tween&) = delete;

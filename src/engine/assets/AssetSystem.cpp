@@ -150,7 +150,7 @@ Task<void> AssetSystem::UnloadUnusedAssetsAsync()
             ++entry;
         }
     }
-    co_await NextFrame();
+    co_await NextFrame(_loop);
 }
 
 int AssetSystem::ReferenceCount(const std::string& address, AssetKind kind) const

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-FrameAwaiter::FrameAwaiter(Kind kind, LoopPhase phase, CancellationToken token)
-    : _loop(&FrameLoop::Current()), _kind(kind), _phase(phase), _token(std::move(token))
+FrameAwaiter::FrameAwaiter(FrameLoop& loop, Kind kind, LoopPhase phase, CancellationToken token)
+    : _loop(&loop), _kind(kind), _phase(phase), _token(std::move(token))
 {
 }
 
@@ -40,43 +40,73 @@ void FrameAwaiter::await_resume()
         std::rethrow_exception(std::exchange(_error, nullptr));
 }
 
+FrameAwaiter NextFrame(FrameLoop& loop, CancellationToken token)
+{
+    return DelayFrame(loop, 1, std::move(token));
+}
+
 FrameAwaiter NextFrame(CancellationToken token)
 {
-    return DelayFrame(1, std::move(token));
+    return NextFrame(FrameLoop::Current(), std::move(token));
+}
+
+FrameAwaiter Yield(FrameLoop& loop, CancellationToken token)
+{
+    return Yield(loop, LoopPhase::Update, std::move(token));
 }
 
 FrameAwaiter Yield(CancellationToken token)
 {
-    return Yield(LoopPhase::Update, std::move(token));
+    return Yield(FrameLoop::Current(), std::move(token));
+}
+
+FrameAwaiter Yield(FrameLoop& loop, LoopPhase phase, CancellationToken token)
+{
+    return FrameAwaiter(loop, FrameAwaiter::Kind::Yield, phase, std::move(token));
 }
 
 FrameAwaiter Yield(LoopPhase phase, CancellationToken token)
 {
-    return FrameAwaiter(FrameAwaiter::Kind::Yield, phase, std::move(token));
+    return Yield(FrameLoop::Current(), phase, std::move(token));
 }
 
-FrameAwaiter DelayFrame(int frames, CancellationToken token)
+FrameAwaiter DelayFrame(FrameLoop& loop, int frames, CancellationToken token)
 {
-    FrameAwaiter awaiter(FrameAwaiter::Kind::Frames, LoopPhase::Update, std::move(token));
+    FrameAwaiter awaiter(loop, FrameAwaiter::Kind::Frames, LoopPhase::Update, std::move(token));
     awaiter._frames = frames;
     return awaiter;
 }
 
-FrameAwaiter Delay(int milliseconds, bool ignoreTimeScale, CancellationToken token)
+FrameAwaiter DelayFrame(int frames, CancellationToken token)
 {
-    FrameAwaiter awaiter(FrameAwaiter::Kind::Delay, LoopPhase::Update, std::move(token));
+    return DelayFrame(FrameLoop::Current(), frames, std::move(token));
+}
+
+FrameAwaiter Delay(FrameLoop& loop, int milliseconds, bool ignoreTimeScale, CancellationToken token)
+{
+    FrameAwaiter awaiter(loop, FrameAwaiter::Kind::Delay, LoopPhase::Update, std::move(token));
     awaiter._seconds = milliseconds / 1000.0;
     awaiter._ignoreTimeScale = ignoreTimeScale;
     return awaiter;
 }
 
-FrameAwaiter WaitUntil(std::function<bool()> condition, CancellationToken token)
+FrameAwaiter Delay(int milliseconds, bool ignoreTimeScale, CancellationToken token)
+{
+    return Delay(FrameLoop::Current(), milliseconds, ignoreTimeScale, std::move(token));
+}
+
+FrameAwaiter WaitUntil(FrameLoop& loop, std::function<bool()> condition, CancellationToken token)
 {
     if (!condition)
         throw std::invalid_argument("WaitUntil needs a condition");
-    FrameAwaiter awaiter(FrameAwaiter::Kind::Condition, LoopPhase::Update, std::move(token));
+    FrameAwaiter awaiter(loop, FrameAwaiter::Kind::Condition, LoopPhase::Update, std::move(token));
     awaiter._condition = std::move(condition);
     return awaiter;
+}
+
+FrameAwaiter WaitUntil(std::function<bool()> condition, CancellationToken token)
+{
+    return WaitUntil(FrameLoop::Current(), std::move(condition), std::move(token));
 }
 
 namespace detail {

@@ -49,10 +49,11 @@ private:
     std::vector<std::thread> _workers;
 };
 
-// Runs work on a worker thread. The task completes (and its awaiter resumes) on the main
-// thread, in the EarlyUpdate phase of a later frame. The work and its captures are destroyed
-// on the main thread too. Call from the main thread.
-template <class Work> auto RunOnThreadPool(Work work) -> Task<std::invoke_result_t<Work&>>
+// Runs work on a worker thread of the loop's pool. The task completes (and its awaiter
+// resumes) on the main thread, in the EarlyUpdate phase of a later frame. The work and its
+// captures are destroyed on the main thread too. Call from the main thread; code acting for
+// a node passes its Loop(), entry points may leave the loop out (FrameLoop::Current()).
+template <class Work> auto RunOnThreadPool(FrameLoop& loop, Work work) -> Task<std::invoke_result_t<Work&>>
 {
     using Result = std::invoke_result_t<Work&>;
     struct Pending {
@@ -61,7 +62,6 @@ template <class Work> auto RunOnThreadPool(Work work) -> Task<std::invoke_result
         std::optional<std::conditional_t<std::is_void_v<Result>, Unit, Result>> result;
         std::exception_ptr error;
     };
-    auto& loop = FrameLoop::Current();
     if (!loop.IsMainThread())
         throw std::logic_error("RunOnThreadPool is called from the main thread");
     auto pending = std::make_shared<Pending>(Pending {std::move(work), {}, std::nullopt, nullptr});
@@ -90,6 +90,11 @@ template <class Work> auto RunOnThreadPool(Work work) -> Task<std::invoke_result
         };
     });
     return task;
+}
+
+template <class Work> auto RunOnThreadPool(Work work) -> Task<std::invoke_result_t<Work&>>
+{
+    return RunOnThreadPool(FrameLoop::Current(), std::move(work));
 }
 
 } // namespace engine

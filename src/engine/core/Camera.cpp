@@ -1,8 +1,7 @@
 #include "engine/core/Camera.h"
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneRegistry.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 
@@ -21,7 +20,7 @@ float UnitsPerPixel(const Screen& screen, float orthographicSize)
 
 const Screen& ScreenOf(const Camera& camera)
 {
-    return camera.GetNode().GetScene().Registry().Loop().Service<Screen>();
+    return camera.Loop().Service<Screen>();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
 
 #include <exception>
@@ -17,6 +18,11 @@ Component::~Component()
 {
     if (_updateSlot)
         *_updateSlot = nullptr;
+}
+
+FrameLoop& Component::Loop() const
+{
+    return _node->Loop();
 }
 
 Transform& Component::GetTransform() const

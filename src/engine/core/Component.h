@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class FrameLoop;
 class Node;
 class Transform;
 class RectTransform;
@@ -34,6 +35,8 @@ public:
     ~Component() override;
 
     Node& GetNode() const { return *_node; }
+    // Its node's loop (see Node::Loop).
+    FrameLoop& Loop() const;
     Transform& GetTransform() const;
     // Null when the node has a plain Transform.
     RectTransform* GetRectTransform() const;

@@ -7,7 +7,8 @@ namespace engine {
 
 namespace {
 
-FrameLoop* g_currentLoop = nullptr;
+// Live loops in order of construction; the last is the current one.
+std::vector<FrameLoop*> g_loops;
 
 } // namespace
 
@@ -32,9 +33,9 @@ const char* LoopPhaseName(LoopPhase phase)
     return "?";
 }
 
-FrameLoop::FrameLoop() : _mainThread(std::this_thread::get_id()), _previous(g_currentLoop)
+FrameLoop::FrameLoop() : _mainThread(std::this_thread::get_id())
 {
-    g_currentLoop = this;
+    g_loops.push_back(this);
     AddStep(LoopPhase::EarlyUpdate, -1000, [this] { RunMainThreadQueue(); });
 }
 
@@ -50,20 +51,19 @@ FrameLoop::~FrameLoop()
         _services.pop_back();
         service.reset();
     }
-    if (g_currentLoop == this)
-        g_currentLoop = _previous;
+    std::erase(g_loops, this);
 }
 
 FrameLoop& FrameLoop::Current()
 {
-    if (!g_currentLoop)
+    if (g_loops.empty())
         throw std::logic_error("no frame loop exists");
-    return *g_currentLoop;
+    return *g_loops.back();
 }
 
 FrameLoop* FrameLoop::TryCurrent()
 {
-    return g_currentLoop;
+    return g_loops.empty() ? nullptr : g_loops.back();
 }
 
 void FrameLoop::RunFrame(float deltaSeconds)

@@ -27,8 +27,11 @@ inline constexpr int LoopPhaseCount = 7;
 const char* LoopPhaseName(LoopPhase phase);
 
 // Drives everything per frame. Subsystems plug in as steps of a phase; steps of one phase
-// run by ascending order key, then in the order they were added. The most recently
-// constructed loop is the current one until it is destroyed.
+// run by ascending order key, then in the order they were added.
+//
+// Everything in a scene belongs to one loop for life: a node or component reaches it with
+// Loop(), and so does any code acting for one (its coroutines, tweens, waits). Current() is
+// for entry points only: the application's main, a test's set-up, code that has no node.
 class FrameLoop {
 public:
     using StepId = uint64_t;
@@ -38,7 +41,9 @@ public:
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
+    // The most recently constructed loop that still exists (main thread; see above).
     static FrameLoop& Current();
+    // Null when no loop exists.
     static FrameLoop* TryCurrent();
 
     void RunFrame(float deltaSeconds);
@@ -102,7 +107,6 @@ private:
 
     std::vector<std::function<void()>> _teardownSteps;
     std::vector<ServiceEntry> _services;
-    FrameLoop* _previous = nullptr;
 };
 
 } // namespace engine

@@ -48,7 +48,7 @@ Node* Node::ConstructingNode()
 Node::Node(std::string name, Scene& scene, Node* parent, TransformKind kind)
     : _name(std::move(name)), _activeInHierarchy(!parent || parent->_activeInHierarchy), _scene(&scene), _parent(parent)
 {
-    scene.Registry().Loop().Service<ComponentUpdater>();
+    Loop().Service<ComponentUpdater>();
     std::unique_ptr<Transform> transform;
     {
         ConstructionScope scope(*this);
@@ -117,6 +117,11 @@ void Node::RefreshActiveInHierarchy()
             live->RefreshActiveInHierarchy();
 }
 
+FrameLoop& Node::Loop() const
+{
+    return _scene->Registry().Loop();
+}
+
 RectTransform* Node::GetRectTransform() const
 {
     return dynamic_cast<RectTransform*>(_transform);
@@ -139,6 +144,8 @@ void Node::SetParent(Node* parent, bool keepWorld)
             throw std::invalid_argument("node \"" + _name + "\" cannot be parented under itself");
         if (parent->_destroying)
             throw std::invalid_argument("node \"" + _name + "\" cannot be parented under a destroyed node");
+        if (&parent->Loop() != &Loop())
+            throw std::invalid_argument("node \"" + _name + "\" cannot be parented under a node of another loop");
     }
     if (parent == _parent)
         return;

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class FrameLoop;
 class Scene;
 class Transform;
 class RectTransform;
@@ -50,6 +51,9 @@ public:
     // Null when the node has a plain Transform.
     RectTransform* GetRectTransform() const;
     Scene& GetScene() const { return *_scene; }
+    // The loop the node belongs to, for life: its scene's. Its components, and code acting
+    // for it, use this loop rather than FrameLoop::Current().
+    FrameLoop& Loop() const;
 
     Node* Parent() const { return _parent; }
     size_t ChildCount() const { return _children.size(); }
@@ -57,7 +61,8 @@ public:
     std::vector<Node*> Children() const;
     // Null parent makes the node a root of its scene (last). keepWorld keeps its world
     // position and scale; otherwise its local values are kept. A parent that is the node
-    // itself or one of its descendants, or a destroyed one, throws std::invalid_argument.
+    // itself or one of its descendants, a destroyed one, or one of another loop throws
+    // std::invalid_argument.
     void SetParent(Node* parent, bool keepWorld = false);
     // Position among its siblings (or among its scene's roots); clamped to the valid range.
     int SiblingIndex() const;

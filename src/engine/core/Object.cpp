@@ -1,9 +1,8 @@
 #include "engine/core/Object.h"
 
 #include "engine/core/DestroyQueue.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneRegistry.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -16,7 +15,7 @@ namespace {
 
 DestroyQueue& QueueOf(Node& node)
 {
-    return node.GetScene().Registry().Loop().Service<DestroyQueue>();
+    return node.Loop().Service<DestroyQueue>();
 }
 
 void ThrowIfTransform(Component& component)

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Screen.h"
@@ -57,13 +58,12 @@ void Canvas::FitToScreen(const Screen& screen)
 
 void Canvas::OnEnable()
 {
-    if (FrameLoop* loop = FrameLoop::TryCurrent())
-        FitToScreen(loop->Service<Screen>());
+    FitToScreen(Loop().Service<Screen>());
 }
 
 void Canvas::LateUpdate()
 {
-    FitToScreen(FrameLoop::Current().Service<Screen>());
+    FitToScreen(Loop().Service<Screen>());
 }
 
 } // namespace engine

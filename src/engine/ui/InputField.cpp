@@ -104,8 +104,7 @@ Observable<std::string> InputField::OnValueChangedAsObservable() const
 
 void InputField::ActivateInputField()
 {
-    if (FrameLoop* loop = FrameLoop::TryCurrent())
-        loop->Service<InputRouter>().SetFocus(this);
+    Loop().Service<InputRouter>().SetFocus(this);
 }
 
 void InputField::DeactivateInputField()
@@ -114,7 +113,7 @@ void InputField::DeactivateInputField()
     // while scenes are torn down).
     if (!_focused)
         return;
-    InputRouter& router = FrameLoop::Current().Service<InputRouter>();
+    InputRouter& router = Loop().Service<InputRouter>();
     if (router.Focused() == this)
         router.SetFocus(nullptr); // calls OnFocusLost
     else

@@ -183,7 +183,7 @@ void ScrollView::LateUpdate()
     RectTransform* content = _content.Get();
     if (!content || !Viewport())
         return;
-    const float deltaTime = FrameLoop::Current().GetTime().UnscaledDeltaTime();
+    const float deltaTime = Loop().GetTime().UnscaledDeltaTime();
     const Vector2 offset = CalculateOffset(Vector2::Zero());
     if (!_dragging && deltaTime > 0.0f && (offset != Vector2::Zero() || _velocity != Vector2::Zero())) {
         Vector2 position = content->AnchoredPosition();

@@ -45,7 +45,7 @@ public:
 
     void OnAnimationEvent(const AnimationEvent& event) override
     {
-        FrameLoop& loop = FrameLoop::Current();
+        FrameLoop& loop = Loop();
         entries.push_back(
             {event.functionName, event.stringParameter, loop.GetTime().FrameCount(), loop.CurrentPhase()});
     }

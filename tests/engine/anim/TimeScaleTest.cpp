@@ -32,7 +32,8 @@ TEST_P(AnimationTimeScale, DrivesEveryKindOfPlayback)
     auto& particles = node.AddComponent<ParticleSystem>();
     particles.SetDuration(10.0f);
     float value = 0.0f;
-    auto tween = Tween::To([&] { return value; }, [&](float v) { value = v; }, 10.0f, 10.0f);
+    auto tween = Tween::To(
+        world.loop, [&] { return value; }, [&](float v) { value = v; }, 10.0f, 10.0f);
     tween->SetEase(Ease::Linear);
 
     world.Frames(60);

@@ -147,6 +147,24 @@ TEST(Tween, CallbacksTakenBackDoNotRun)
     EXPECT_EQ(log, (Log {"first"}));
 }
 
+TEST(Tween, RunsOnItsTargetsLoopOrTheOneItIsGiven)
+{
+    AnimWorld world;
+    Node& node = Node::Create("Node");
+    FrameLoop newer;
+    float value = 0.0f;
+    auto scale = Tween::Scale(node.GetTransform(), 2.0f, 0.1f);
+    auto number = Tween::To(
+        world.loop, [&] { return value; }, [&](float v) { value = v; }, 1.0f, 0.1f);
+    for (int frame = 0; frame < 10; ++frame)
+        newer.RunFrame(testing::kFrame);
+    EXPECT_TRUE(scale->IsActive());
+    EXPECT_TRUE(number->IsActive());
+    world.Frames(10);
+    EXPECT_EQ(node.GetTransform().LocalScale(), Vector3(2.0f, 2.0f, 2.0f));
+    EXPECT_FLOAT_EQ(value, 1.0f);
+}
+
 TEST(Tween, FactoriesDriveTheirProperties)
 {
     AnimWorld world;
@@ -159,7 +177,9 @@ TEST(Tween, FactoriesDriveTheirProperties)
     Tween::Move(node.GetTransform(), {30.0f, 5.0f, 0.0f}, 0.2f);
     Tween::Scale(node.GetTransform(), Vector3(2.0f, 3.0f, 1.0f), 0.2f);
     Tween::ColorTo(image, Color {0.5f, 0.25f, 0.0f, 1.0f}, 0.2f)->SetEase(Ease::OutBack);
-    Tween::To([&] { return value; }, [&](float v) { value = v; }, 4.0f, 0.2f)->SetEase(Ease::InOutSine);
+    Tween::To(
+        world.loop, [&] { return value; }, [&](float v) { value = v; }, 4.0f, 0.2f)
+        ->SetEase(Ease::InOutSine);
     world.Frames(12);
     EXPECT_EQ(node.GetTransform().WorldPosition(), Vector3(30.0f, 5.0f, 0.0f));
     EXPECT_EQ(node.GetTransform().LocalPosition(), Vector3(20.0f, 5.0f, 0.0f));

@@ -212,6 +212,37 @@ TEST(FrameAwaitablesTest, AThrowingConditionEndsTheWaitWithItsException)
     EXPECT_THROW(task.GetResult(), std::runtime_error);
 }
 
+TEST(FrameAwaitablesTest, AWaitOnANamedLoopResumesInThatLoopsFramesOnly)
+{
+    const struct {
+        const char* name;
+        std::function<FrameAwaiter(FrameLoop&)> wait;
+    } cases[] = {
+        {"next frame", [](FrameLoop& loop) { return NextFrame(loop); }},
+        {"yield", [](FrameLoop& loop) { return Yield(loop); }},
+        {"yield late", [](FrameLoop& loop) { return Yield(loop, LoopPhase::LateUpdate); }},
+        {"frame delay", [](FrameLoop& loop) { return DelayFrame(loop, 2); }},
+        {"delay", [](FrameLoop& loop) { return Delay(loop, 20); }},
+        {"unscaled delay", [](FrameLoop& loop) { return Delay(loop, 20, true); }},
+        {"wait until",
+            [](FrameLoop& loop) { return WaitUntil(loop, [&loop] { return loop.GetTime().FrameCount() > 1; }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameLoop loop;
+        FrameLoop newer;
+        std::string stamp = "never";
+        auto task = WaitAndStamp(
+            loop, [&] { return c.wait(loop); }, stamp);
+        for (int frame = 0; frame < 5; ++frame)
+            newer.RunFrame(Step);
+        EXPECT_EQ(stamp, "never") << "the newest loop is not the one waited on";
+        for (int frame = 0; frame < 5 && stamp == "never"; ++frame)
+            loop.RunFrame(Step);
+        EXPECT_NE(stamp, "never");
+    }
+}
+
 TEST(FrameAwaitablesTest, WaitsNeedALoop)
 {
     EXPECT_THROW(NextFrame(), std::logic_error);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -91,6 +96,27 @@ TEST(FrameLoopTest, ServicesAreMadeOncePerLoop)
         EXPECT_NE(&inner.Service<CountingService>(), &service);
     }
     EXPECT_EQ(&FrameLoop::Current(), &loop);
+}
+
+TEST(FrameLoopTest, CurrentIsTheNewestLoopStillAliveWhateverOrderLoopsGoIn)
+{
+    // Every order of destroying three loops: after each, the newest survivor is current.
+    std::array<int, 3> order {0, 1, 2};
+    do {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        std::array<std::unique_ptr<FrameLoop>, 3> loops;
+        for (auto& loop : loops)
+            loop = std::make_unique<FrameLoop>();
+        for (int index : order) {
+            loops[index].reset();
+            FrameLoop* newest = nullptr;
+            for (auto& loop : loops)
+                if (loop)
+                    newest = loop.get();
+            EXPECT_EQ(FrameLoop::TryCurrent(), newest);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_THROW(FrameLoop::Current(), std::logic_error);
 }
 
 } // namespace

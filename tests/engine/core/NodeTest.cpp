@@ -176,6 +176,23 @@ TEST(NodeTest, ReparentingAcrossScenesMovesTheWholeSubtree)
     EXPECT_EQ(tree.root.ChildCount(), 1u);
 }
 
+TEST(NodeTest, NodesAndComponentsKeepTheirOwnLoopWhenANewerOneExists)
+{
+    Tree tree;
+    FrameLoop newer;
+    Node& elsewhere = Node::Create("elsewhere");
+    Node& child = Node::Create("child", &tree.a);
+    EXPECT_EQ(&tree.root.Loop(), &tree.loop);
+    EXPECT_EQ(&child.Loop(), &tree.loop) << "a child is made in its parent's loop";
+    EXPECT_EQ(&tree.a.GetComponent<Tag>()->Loop(), &tree.loop);
+    EXPECT_EQ(&elsewhere.Loop(), &newer);
+
+    EXPECT_THROW(elsewhere.SetParent(&tree.a), std::invalid_argument);
+    EXPECT_THROW(tree.a.SetParent(&elsewhere), std::invalid_argument);
+    EXPECT_EQ(elsewhere.Parent(), nullptr);
+    EXPECT_EQ(tree.a.Parent(), &tree.root);
+}
+
 TEST(NodeTest, NodesTakeTheTransformKindTheyWereMadeWith)
 {
     FrameLoop loop;

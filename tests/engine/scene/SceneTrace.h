@@ -22,8 +22,7 @@ protected:
 private:
     void Record(const char* what)
     {
-        _trace.push_back(
-            GetNode().Name() + ":" + what + "@" + std::to_string(FrameLoop::Current().GetTime().FrameCount()));
+        _trace.push_back(GetNode().Name() + ":" + what + "@" + std::to_string(Loop().GetTime().FrameCount()));
     }
 
     std::vector<std::string>& _trace;
