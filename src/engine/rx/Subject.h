@@ -22,9 +22,11 @@ namespace engine {
 // the same order. An observer disposed during a delivery receives nothing more, not even
 // the current value; one subscribed during a delivery receives only later emissions.
 // OnError and OnCompleted end the stream: later emissions are ignored, later subscribers
-// get the ending at once. A subject that is destroyed lets its observers go without an
-// ending (a task awaiting it is abandoned); streams obtained from it stay valid and never
-// emit. Main thread only.
+// get the ending at once. A callback that throws stops the delivery and the throw reaches
+// the emitter, except once the stream has been ended: then everything still queued, the
+// ending included, reaches every observer before the first throw goes on. A subject that is destroyed lets its
+// observers go without an ending (a task awaiting it is abandoned); streams obtained from it stay valid and never emit.
+// Main thread only.
 template <class T> class Subject {
 public:
     Subject() : _state(std::make_shared<State>()) { }
@@ -135,7 +137,7 @@ private:
             }
         }
 
-        void Deliver(const Pending& event)
+        void Deliver(const Pending& event, std::exception_ptr& thrown)
         {
             if (event.ending) {
                 status = event.error ? Status::Failed : Status::Completed;
@@ -148,12 +150,22 @@ private:
                 auto observer = observers[i].observer;
                 if (!observer)
                     continue;
-                if (!event.ending)
-                    observer->OnNext(*event.value);
-                else if (event.error)
-                    observer->OnError(event.error);
-                else
-                    observer->OnCompleted();
+                try {
+                    if (!event.ending)
+                        observer->OnNext(*event.value);
+                    else if (event.error)
+                        observer->OnError(event.error);
+                    else
+                        observer->OnCompleted();
+                } catch (...) {
+                    // What a throw interrupts waits for the next emission; once the stream
+                    // has been ended none will come, so the rest goes out first and the
+                    // throw after it.
+                    if (!stopRequested)
+                        throw;
+                    if (!thrown)
+                        thrown = std::current_exception();
+                }
             }
             if (event.ending)
                 observers.clear();
@@ -181,11 +193,14 @@ private:
                 }
             } scope {*this};
             delivering = true;
+            std::exception_ptr thrown;
             while (nextPending < pending.size()) {
                 // Moved out: a callback may queue more and reallocate the queue.
                 Pending event = std::move(pending[nextPending++]);
-                Deliver(event);
+                Deliver(event, thrown);
             }
+            if (thrown)
+                std::rethrow_exception(thrown);
         }
     };
 

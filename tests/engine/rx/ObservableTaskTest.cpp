@@ -81,6 +81,83 @@ TEST(ObservableTaskTest, ToTaskAndFirstAsyncOutcomes)
     }
 }
 
+enum class Thrower { WithoutErrorHandler, InOnError, InOnCompleted, EndsTheStreamThenThrowsInOnNext };
+
+struct ThrowingObserverCase {
+    const char* name;
+    Thrower kind;
+    int throwers; // subscribed ahead of a recording observer and the two tasks
+    const char* script; // as above: n emits n, c completes, e fails
+    const char* thrown; // what reaches the emitter
+    const char* seen; // what the recording observer received
+    const char* toTask;
+    const char* firstAsync;
+};
+
+TEST(ObservableTaskTest, AThrowingObserverDoesNotKeepTheEndingFromTheOthers)
+{
+    const ThrowingObserverCase cases[] = {
+        {"an error without a handler", Thrower::WithoutErrorHandler, 1, "e", "scripted", "error ", "error:scripted",
+            "error:scripted"},
+        {"a throwing error handler", Thrower::InOnError, 1, "1 e", "thrower 1", "1 error ", "error:scripted",
+            "value:1"},
+        {"a throwing completion handler", Thrower::InOnCompleted, 1, "1 c", "thrower 1", "1 done ", "value:1",
+            "value:1"},
+        {"two throwing completion handlers", Thrower::InOnCompleted, 2, "c", "thrower 1", "done ", "empty", "empty"},
+        {"a value handler that ends the stream, then throws", Thrower::EndsTheStreamThenThrowsInOnNext, 1, "1",
+            "thrower 1", "1 done ", "value:1", "value:1"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Subject<int> subject;
+        for (int i = 1; i <= test.throwers; ++i) {
+            auto fail = [i] { throw std::runtime_error("thrower " + std::to_string(i)); };
+            switch (test.kind) {
+            case Thrower::WithoutErrorHandler:
+                subject.Subscribe([](const int&) {});
+                break;
+            case Thrower::InOnError:
+                subject.Subscribe([](const int&) {}, [fail](std::exception_ptr) { fail(); });
+                break;
+            case Thrower::InOnCompleted:
+                subject.Subscribe([](const int&) {}, {}, fail);
+                break;
+            case Thrower::EndsTheStreamThenThrowsInOnNext:
+                subject.Subscribe([&subject, fail](const int&) {
+                    subject.OnCompleted();
+                    fail();
+                });
+                break;
+            }
+        }
+        std::string seen;
+        subject.Subscribe([&](const int& v) { seen += std::to_string(v) + " "; },
+            [&](std::exception_ptr) { seen += "error "; }, [&] { seen += "done "; });
+        Task<int> toTask = subject.AsObservable().ToTask();
+        Task<int> firstAsync = subject.AsObservable().FirstAsync();
+
+        std::string thrown;
+        std::istringstream script(test.script);
+        for (std::string token; script >> token;) {
+            try {
+                if (token == "c")
+                    subject.OnCompleted();
+                else if (token == "e")
+                    subject.OnError(std::make_exception_ptr(std::runtime_error("scripted")));
+                else
+                    subject.OnNext(std::stoi(token));
+            } catch (const std::runtime_error& error) {
+                thrown += error.what();
+            }
+        }
+        EXPECT_EQ(thrown, test.thrown);
+        EXPECT_EQ(seen, test.seen);
+        EXPECT_EQ(Outcome(toTask), test.toTask);
+        EXPECT_EQ(Outcome(firstAsync), test.firstAsync);
+        EXPECT_FALSE(subject.HasObservers());
+    }
+}
+
 Task<int> AwaitNextClick(Observable<int> clicks, std::string& trace)
 {
     trace += "waiting ";
