@@ -1,33 +1,49 @@
 #include "engine/async/Cancellation.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace engine {
 
 namespace detail {
 
+// The callbacks live in reusable slots linked in registration order, so a registration
+// leaves in constant time and a long-lived source holds only the callbacks still waiting.
+// A registration names its slot by index and id: once Cancel has run and freed the slot,
+// the id no longer matches.
 class CancellationState {
 public:
     bool cancelled = false;
     // Registrations into parent tokens; unregistered when this state goes.
     std::vector<CancellationRegistration> links;
 
-    uint64_t Add(std::function<void()> callback)
+    CancellationRegistration Add(const std::shared_ptr<CancellationState>& self, std::function<void()> callback)
     {
-        uint64_t id = _nextId++;
-        _callbacks.push_back({id, std::move(callback)});
-        return id;
+        size_t index;
+        if (_free.empty()) {
+            index = _slots.size();
+            _slots.emplace_back();
+        } else {
+            index = _free.back();
+            _free.pop_back();
+        }
+        Slot& slot = _slots[index];
+        slot.id = _nextId++;
+        slot.callback = std::move(callback);
+        slot.previous = _tail;
+        slot.next = None;
+        (_tail == None ? _head : _slots[_tail].next) = index;
+        _tail = index;
+        return CancellationRegistration(self, index, slot.id);
     }
 
-    void Remove(uint64_t id)
+    void Remove(size_t index, uint64_t id)
     {
-        // Cleared in place: Cancel may be walking the list by index right now.
-        for (auto& entry : _callbacks)
-            if (entry.id == id) {
-                entry.callback = nullptr;
-                return;
-            }
+        if (index < _slots.size() && _slots[index].id == id)
+            Release(index);
     }
+
+    size_t Count() const { return _slots.size() - _free.size(); }
 
     void Cancel()
     {
@@ -35,12 +51,11 @@ public:
             return;
         cancelled = true;
         std::exception_ptr first;
-        // Registering on a cancelled state runs at once instead of appending, so the size is fixed.
-        for (size_t i = 0; i < _callbacks.size(); ++i) {
-            auto callback = std::move(_callbacks[i].callback);
-            _callbacks[i].callback = nullptr;
-            if (!callback)
-                continue;
+        // Registering on a cancelled state runs at once instead of adding, and a callback may
+        // unregister any other: take the head afresh each time.
+        while (_head != None) {
+            auto callback = std::move(_slots[_head].callback);
+            Release(_head);
             try {
                 callback();
             } catch (...) {
@@ -48,30 +63,48 @@ public:
                     first = std::current_exception();
             }
         }
-        _callbacks.clear();
         links.clear();
         if (first)
             std::rethrow_exception(first);
     }
 
 private:
-    struct Entry {
-        uint64_t id;
+    static constexpr size_t None = SIZE_MAX;
+
+    struct Slot {
+        uint64_t id = 0; // 0 while free
         std::function<void()> callback;
+        size_t previous = None;
+        size_t next = None;
     };
-    std::vector<Entry> _callbacks;
+
+    void Release(size_t index)
+    {
+        Slot& slot = _slots[index];
+        (slot.previous == None ? _head : _slots[slot.previous].next) = slot.next;
+        (slot.next == None ? _tail : _slots[slot.next].previous) = slot.previous;
+        slot.id = 0;
+        slot.callback = nullptr;
+        _free.push_back(index);
+    }
+
+    std::vector<Slot> _slots;
+    std::vector<size_t> _free;
+    size_t _head = None;
+    size_t _tail = None;
     uint64_t _nextId = 1;
 };
 
 } // namespace detail
 
-CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state, uint64_t id)
-    : _state(std::move(state)), _id(id)
+CancellationRegistration::CancellationRegistration(
+    std::weak_ptr<detail::CancellationState> state, size_t slot, uint64_t id)
+    : _state(std::move(state)), _slot(slot), _id(id)
 {
 }
 
 CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
-    : _state(std::move(other._state)), _id(std::exchange(other._id, 0))
+    : _state(std::move(other._state)), _slot(other._slot), _id(std::exchange(other._id, 0))
 {
 }
 
@@ -80,6 +113,7 @@ CancellationRegistration& CancellationRegistration::operator=(CancellationRegist
     if (this != &other) {
         Unregister();
         _state = std::move(other._state);
+        _slot = other._slot;
         _id = std::exchange(other._id, 0);
     }
     return *this;
@@ -93,7 +127,7 @@ CancellationRegistration::~CancellationRegistration()
 void CancellationRegistration::Unregister()
 {
     if (auto state = _state.lock())
-        state->Remove(_id);
+        state->Remove(_slot, _id);
     _state.reset();
     _id = 0;
 }
@@ -121,7 +155,7 @@ CancellationRegistration CancellationToken::Register(std::function<void()> callb
         callback();
         return {};
     }
-    return CancellationRegistration(_state, _state->Add(std::move(callback)));
+    return _state->Add(_state, std::move(callback));
 }
 
 CancellationTokenSource::CancellationTokenSource() : _state(std::make_shared<detail::CancellationState>())
@@ -138,6 +172,11 @@ void CancellationTokenSource::Cancel()
 bool CancellationTokenSource::IsCancellationRequested() const
 {
     return _state->cancelled;
+}
+
+size_t CancellationTokenSource::RegistrationCount() const
+{
+    return _state->Count();
 }
 
 CancellationToken CancellationTokenSource::Token() const

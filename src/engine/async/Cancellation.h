@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -24,7 +25,7 @@ class CancellationState;
 class [[nodiscard]] CancellationRegistration {
 public:
     CancellationRegistration() = default;
-    CancellationRegistration(std::weak_ptr<detail::CancellationState> state, uint64_t id);
+    CancellationRegistration(std::weak_ptr<detail::CancellationState> state, size_t slot, uint64_t id);
     CancellationRegistration(CancellationRegistration&& other) noexcept;
     CancellationRegistration& operator=(CancellationRegistration&& other) noexcept;
     CancellationRegistration(const CancellationRegistration&) = delete;
@@ -36,6 +37,7 @@ public:
 
 private:
     std::weak_ptr<detail::CancellationState> _state;
+    size_t _slot = 0;
     uint64_t _id = 0;
 };
 
@@ -70,6 +72,8 @@ public:
     void Cancel();
     bool IsCancellationRequested() const;
     CancellationToken Token() const;
+    // Callbacks registered on its tokens that have neither run nor been unregistered.
+    size_t RegistrationCount() const;
 
     // A source that is cancelled as soon as any of the given tokens is (at once if one already is).
     static CancellationTokenSource CreateLinked(std::initializer_list<CancellationToken> tokens);

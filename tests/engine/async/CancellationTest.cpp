@@ -60,6 +60,17 @@ TEST(CancellationTest, SourcesTokensAndRegistrations)
                 source.Cancel();
             },
             {"first"}},
+        {"a callback registered after an unregistered one still runs last",
+            [](Trace& t) {
+                CancellationTokenSource source;
+                auto a = source.Token().Register([&] { t.push_back("a"); });
+                std::optional<CancellationRegistration> b(source.Token().Register([&] { t.push_back("b"); }));
+                auto c = source.Token().Register([&] { t.push_back("c"); });
+                b.reset();
+                auto d = source.Token().Register([&] { t.push_back("d"); });
+                source.Cancel();
+            },
+            {"a", "c", "d"}},
         {"the default token is never cancelled",
             [](Trace& t) {
                 CancellationToken none;
@@ -128,6 +139,29 @@ TEST(CancellationTest, SourcesTokensAndRegistrations)
         c.run(trace);
         EXPECT_EQ(trace, c.expected) << c.name;
     }
+}
+
+TEST(CancellationTest, ALongLivedSourceHoldsOnlyTheRegistrationsStillWaiting)
+{
+    CancellationTokenSource root;
+    for (int batch = 0; batch < 3; ++batch) {
+        {
+            std::vector<CancellationTokenSource> linked;
+            std::vector<CancellationRegistration> registrations;
+            for (int i = 0; i < 10000; ++i) {
+                linked.push_back(CancellationTokenSource::CreateLinked(root.Token()));
+                registrations.push_back(root.Token().Register([] {}));
+            }
+            EXPECT_EQ(root.RegistrationCount(), 20000u);
+            for (size_t i = 0; i < registrations.size(); i += 2)
+                registrations[i].Unregister();
+            EXPECT_EQ(root.RegistrationCount(), 15000u);
+        }
+        EXPECT_EQ(root.RegistrationCount(), 0u) << "batch " << batch;
+    }
+    auto last = root.Token().Register([] {});
+    root.Cancel();
+    EXPECT_EQ(root.RegistrationCount(), 0u);
 }
 
 TEST(CancellationTest, ThrowIfCancellationRequestedThrowsOperationCanceled)
