@@ -1,6 +1,8 @@
 #include "engine/ui/InputField.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/serial/Utf16.h"
+#include "engine/serial/Utf8.h"
 #include "engine/ui/CurrentValueStream.h"
 #include "engine/ui/InputRouter.h"
 
@@ -8,36 +10,18 @@ namespace engine {
 
 namespace {
 
-bool IsContinuationByte(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// Length of the UTF-8 sequence starting at text[i] (at least 1, never past the end).
-size_t SequenceLength(std::string_view text, size_t i)
-{
-    size_t length = 1;
-    while (i + length < text.size() && IsContinuationByte(text[i + length]))
-        ++length;
-    return length;
-}
-
 // The longest prefix of whole characters that fits in limit UTF-16 units.
 std::string_view LimitUtf16Units(std::string_view text, int limit)
 {
     if (limit <= 0)
         return text;
-    int units = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t length = SequenceLength(text, i);
-        const int characterUnits = length >= 4 ? 2 : 1;
-        if (units + characterUnits > limit)
-            break;
-        units += characterUnits;
-        i += length;
+    size_t units = 0;
+    for (const serial::CodePoint& character : serial::CodePoints(text)) {
+        units += serial::Utf16Length(text.substr(character.offset, character.size));
+        if (units > static_cast<size_t>(limit))
+            return text.substr(0, character.offset);
     }
-    return text.substr(0, i);
+    return text;
 }
 
 } // namespace
@@ -83,10 +67,7 @@ std::string InputField::DisplayText() const
 {
     if (_contentType != ContentType::Password)
         return _text;
-    std::string masked;
-    for (size_t i = 0; i < _text.size(); i += SequenceLength(_text, i))
-        masked.push_back('*');
-    return masked;
+    return std::string(serial::CodePointCount(_text), '*');
 }
 
 void InputField::UpdateDisplay()
@@ -148,10 +129,10 @@ void InputField::OnBackspace()
 {
     if (!_focused || _text.empty())
         return;
-    size_t end = _text.size() - 1;
-    while (end > 0 && IsContinuationByte(_text[end]))
-        --end;
-    SetText(std::string_view(_text).substr(0, end));
+    size_t last = 0;
+    for (const serial::CodePoint& character : serial::CodePoints(_text))
+        last = character.offset;
+    SetText(std::string_view(_text).substr(0, last));
 }
 
 void InputField::OnSubmit()

@@ -1,5 +1,7 @@
 #include "engine/ui/RichText.h"
 
+#include "engine/serial/Utf8.h"
+
 #include <array>
 
 namespace engine {
@@ -171,12 +173,10 @@ std::string RichText::VisibleText() const
 
 int RichText::VisibleCharacterCount() const
 {
-    int count = 0;
+    size_t count = 0;
     for (const RichTextRun& run : _runs)
-        for (const char byte : run.text)
-            if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80)
-                ++count;
-    return count;
+        count += serial::CodePointCount(run.text);
+    return static_cast<int>(count);
 }
 
 } // namespace engine

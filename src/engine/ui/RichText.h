@@ -40,7 +40,8 @@ public:
     const std::vector<RichTextRun>& Runs() const { return _runs; }
     // The source with every recognised tag removed.
     std::string VisibleText() const;
-    // Visible characters, counted by code point (an emoji is one character).
+    // Visible characters, counted by code point (an emoji is one character) as the UTF-8
+    // helpers count them: each byte of a malformed sequence is one character.
     int VisibleCharacterCount() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/ui/RichText.h"
 
+#include "engine/serial/Utf8.h"
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -88,6 +90,32 @@ TEST(RichText, CountsVisibleCharactersByCodePoint)
         const RichText text = RichText::Parse(c.source);
         EXPECT_EQ(text.VisibleText(), c.visible);
         EXPECT_EQ(text.VisibleCharacterCount(), c.count);
+    }
+}
+
+TEST(RichText, MalformedUtf8CountsOneCharacterPerBadByteAsTheUtf8HelpersDo)
+{
+    struct Case {
+        const char* name;
+        std::string source;
+        int count;
+    };
+    const Case cases[] = {
+        {"stray continuation", "a\x80z", 3},
+        {"two stray continuations in a tag", "<b>\xBF\xBF</b>", 2},
+        {"truncated three-byte sequence", "\xE3\x81", 2},
+        {"truncated emoji before text", "\xF0\x9F\x98x", 4},
+        {"overlong form", "\xC0\xAF", 2},
+        {"lead byte cut off by a tag", "\xE3<i>\x81\x82</i>", 3},
+        {"whole sequences stay one", "\xE3\x81\x82\xF0\x9F\x98\x80", 2},
+    };
+    for (const Case& c : cases) {
+        const RichText text = RichText::Parse(c.source);
+        EXPECT_EQ(text.VisibleCharacterCount(), c.count) << c.name;
+        size_t helperCount = 0;
+        for (const RichTextRun& run : text.Runs())
+            helperCount += serial::CodePointCount(run.text);
+        EXPECT_EQ(static_cast<size_t>(text.VisibleCharacterCount()), helperCount) << c.name;
     }
 }
 

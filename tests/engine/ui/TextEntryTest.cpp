@@ -173,6 +173,42 @@ TEST_F(TextEntry, PasswordIsMaskedPerCharacter)
     EXPECT_EQ(password->GetText(), "pä😀");
 }
 
+TEST_F(TextEntry, MalformedUtf8CountsOneCharacterPerBadByte)
+{
+    // The limit, the mask and backspace all count as the UTF-8 helpers do.
+    struct Case {
+        const char* name;
+        std::string text;
+        int limit;
+        std::string kept;
+        std::string mask;
+        std::string afterBackspace;
+    };
+    const Case cases[] = {
+        {"stray continuations", "\x80\x80\x80", 2, "\x80\x80", "**", "\x80"},
+        {"truncated sequence then text",
+            "\xE3\x81"
+            "a",
+            2, "\xE3\x81", "**", "\xE3"},
+        {"truncated emoji after text", "a\xF0\x9F\x98", 3, "a\xF0\x9F", "***", "a\xF0"},
+        {"whole emoji", "a\xF0\x9F\x98\x80", 3, "a\xF0\x9F\x98\x80", "**", "a"},
+    };
+    password->SetContentType(InputField::ContentType::Password);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        password->SetCharacterLimit(c.limit);
+        password->SetText(c.text);
+        EXPECT_EQ(password->GetText(), c.kept);
+        EXPECT_EQ(password->DisplayText(), c.mask);
+        input.Tap("Canvas/password");
+        loop.Service<InputRouter>().Queue().Backspace();
+        Frame();
+        EXPECT_EQ(password->GetText(), c.afterBackspace);
+        password->SetCharacterLimit(0);
+        password->SetTextWithoutNotify("");
+    }
+}
+
 TEST_F(TextEntry, FontSizeGoesThroughTheTextComponent)
 {
     code->TextComponent()->SetFontSize(40);
