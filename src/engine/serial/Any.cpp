@@ -1,5 +1,7 @@
 #include "engine/serial/Any.h"
 
+#include "engine/serial/Formatters.h"
+
 #include <limits>
 
 namespace engine::serial {

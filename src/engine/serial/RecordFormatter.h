@@ -2,9 +2,16 @@
 
 #include "engine/serial/Field.h"
 #include "engine/serial/Formatter.h"
+#include "engine/serial/Options.h"
+#include "engine/serial/Reader.h"
+#include "engine/serial/Writer.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <span>
+#include <string_view>
 #include <tuple>
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/serial/Formatter.h"
+#include "engine/serial/Formatters.h"
 #include "engine/serial/Lz4.h"
 #include "engine/serial/Options.h"
 #include "engine/serial/Reader.h"

@@ -2,7 +2,7 @@
 
 #include "masterdata/database/MasterTableList.h"
 
-#include "engine/serial/Formatter.h"
+#include "engine/serial/Formatters.h"
 #include "engine/serial/Lz4.h"
 #include "engine/serial/Options.h"
 #include "engine/serial/Writer.h"

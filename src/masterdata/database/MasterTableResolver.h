@@ -2,7 +2,7 @@
 
 #include "masterdata/database/MasterTableList.h"
 
-#include "engine/serial/Formatter.h"
+#include "engine/serial/Formatters.h"
 
 #include <type_traits>
 #include <vector>

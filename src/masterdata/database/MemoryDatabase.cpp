@@ -5,7 +5,7 @@
 #include "masterdata/database/MasterDatabaseError.h"
 #include "masterdata/database/MasterTableResolver.h"
 
-#include "engine/serial/Formatter.h"
+#include "engine/serial/Formatters.h"
 #include "engine/serial/Lz4.h"
 #include "engine/serial/Reader.h"
 #include "engine/serial/SerializationError.h"

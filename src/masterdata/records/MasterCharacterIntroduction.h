@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/serial/RecordFormatter.h"
+#include "engine/serial/Field.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Sprite.h"
+#include "engine/serial/Formatters.h"
 #include "engine/serial/Utf8.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/database/MemoryDatabase.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/serial/RecordFormatter.h"
+#include "engine/serial/Field.h"
+#include "engine/serial/Formatter.h"
 #include "masterdata/records/MasterCharacterAssetSetting.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/serial/RecordFormatter.h"
+#include "engine/serial/Field.h"
 #include "masterdata/records/MasterDictionaryWord.h"
 #include "masterdata/scenario/Paragraph.h"
 #include "masterdata/scenario/SpreadSheet.h"

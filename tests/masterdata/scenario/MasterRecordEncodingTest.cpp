@@ -14,6 +14,9 @@
 #include "masterdata/records/MasterSubChapter.h"
 #include "masterdata/records/MasterTalkSelection.h"
 
+#include "engine/serial/Formatters.h"
+#include "engine/serial/SerializationError.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetLoadException.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/serial/Reader.h"
 #include "engine/serial/SerializationError.h"
 #include "engine/serial/Writer.h"
 #include "masterdata/scenario/Story.h"

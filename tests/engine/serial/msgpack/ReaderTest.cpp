@@ -1,6 +1,7 @@
 #include "Hex.h"
 
 #include "engine/serial/Any.h"
+#include "engine/serial/Options.h"
 #include "engine/serial/Reader.h"
 #include "engine/serial/SerializationError.h"
 #include "engine/serial/Writer.h"
