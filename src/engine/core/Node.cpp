@@ -19,8 +19,20 @@ namespace {
 thread_local Node* t_constructingNode = nullptr;
 // Nodes whose destruction is running, innermost last.
 thread_local std::vector<Node*> t_destroying;
-// Components whose OnCreate is running: AddComponent still hands them out afterwards.
+// Components whose OnCreate or first OnEnable is running: AddComponent still hands them out
+// afterwards.
 thread_local std::vector<Component*> t_creating;
+
+class CreatingScope {
+public:
+    explicit CreatingScope(Component& component) : _component(&component) { t_creating.push_back(_component); }
+    ~CreatingScope() { std::erase(t_creating, _component); }
+    CreatingScope(const CreatingScope&) = delete;
+    CreatingScope& operator=(const CreatingScope&) = delete;
+
+private:
+    Component* _component;
+};
 
 Vector3 DivideOrZero(Vector3 value, Vector3 divisor)
 {
@@ -280,16 +292,14 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
 void Node::CreateHeld(Component& component)
 {
     component._created = true;
-    t_creating.push_back(&component);
+    CreatingScope creating(component);
     try {
         component.OnCreate();
     } catch (...) {
-        std::erase(t_creating, &component);
         // The caller never gets the half-made component, so it does not stay on the node.
         std::erase_if(_components, [&](const auto& c) { return c.get() == &component; });
         throw;
     }
-    std::erase(t_creating, &component);
     component.RefreshEnabled();
 }
 

@@ -80,7 +80,9 @@ public:
     std::string GetPath() const;
 
     // Constructs T(args...) on this node, then runs its OnCreate and OnEnable (held back
-    // inside a CreationBatch). A node being destroyed throws std::logic_error.
+    // inside a CreationBatch). A node being destroyed throws std::logic_error. Destroying the
+    // component or its node from its OnCreate or OnEnable waits for the end of the frame, so
+    // the component returned is alive (IsDestroyPending() on it or its node tells).
     template <class T, class... Args> T& AddComponent(Args&&... args);
 
     template <class T> T* GetComponent() const;
@@ -123,6 +125,7 @@ private:
     void ThrowIfDestroying() const;
     void AttachComponent(std::unique_ptr<Component> component);
     // OnCreate, then OnEnable when due; for components a CreationBatch held back, later.
+    // The component counts as being created until both have run.
     void CreateHeld(Component& component);
     int SiblingCount() const;
     std::vector<std::unique_ptr<Node>>& OwnerList();
@@ -130,8 +133,8 @@ private:
     void RefreshActiveInHierarchy();
     void SetSceneRecursive(Scene& scene);
     void DestroyTree();
-    // Whether the node, or a node under it, is running destroy callbacks or a component's
-    // OnCreate right now.
+    // Whether the node, or a node under it, is running destroy callbacks or the creation
+    // callbacks of a component (OnCreate, first OnEnable) right now.
     static bool IsBusyBelow(const Node& node);
     static bool IsBeingCreated(const Component& component);
     static bool IsBusyIn(const Scene& scene);

@@ -40,9 +40,9 @@ void Destroy(Component& component);
 // Destroys at once. A node's children go first, deepest first, each running OnDisable
 // (when it was enabled) then OnDestroy for its components in the order they were added;
 // the node's own components follow. A node's Transform cannot be destroyed on its own.
-// Called from inside a callback of a node below (its destruction, or a component's
-// OnCreate), it waits for the end of the frame like Destroy, so nothing is freed under
-// the running code.
+// Called from inside a callback of a node below (its destruction, or a component's OnCreate
+// or first OnEnable), it waits for the end of the frame like Destroy, so nothing is freed
+// under the running code.
 void DestroyNow(Node& node);
 void DestroyNow(Component& component);
 

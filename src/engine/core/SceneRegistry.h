@@ -30,8 +30,8 @@ public:
     std::shared_ptr<Scene> CreateScene(std::string name);
     // Destroys the scene's roots now, first to last (see DestroyNow), then unloads it. The
     // next loaded scene becomes active if it was. The persistent scene cannot be removed
-    // (std::invalid_argument), nor a scene from inside its own nodes' OnCreate or destroy
-    // callbacks (std::logic_error).
+    // (std::invalid_argument), nor a scene from inside its own nodes' creation (OnCreate, first
+    // OnEnable) or destroy callbacks (std::logic_error).
     void RemoveScene(Scene& scene);
 
     // Loaded scenes in load order, without the persistent one.

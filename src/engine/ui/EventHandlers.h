@@ -30,7 +30,8 @@ public:
 };
 
 // Enter and exit go to every handler on the nodes between the common ancestor of the old and
-// the new node under the pointer and those nodes.
+// the new node under the pointer and those nodes: exits deepest first, then enters from the
+// top down.
 class IPointerEnterHandler {
 public:
     virtual ~IPointerEnterHandler() = default;

@@ -10,6 +10,10 @@
 #include "engine/ui/GraphicRaycaster.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -41,15 +45,6 @@ template <class Handler> Node* FindHandlerNode(Node* start)
     return nullptr;
 }
 
-template <class Handler, class Call> void Execute(Node* node, Call call)
-{
-    if (!node)
-        return;
-    for (const ObjectPtr<Component>& handler : HandlersOn<Handler>(*node))
-        if (Component* component = handler.Get(); component && component->IsActiveAndEnabled())
-            call(*dynamic_cast<Handler*>(component));
-}
-
 // The node itself and its ancestors, as handles that survive destruction along the way.
 std::vector<ObjectPtr<Node>> ChainOf(Node* node)
 {
@@ -57,6 +52,88 @@ std::vector<ObjectPtr<Node>> ChainOf(Node* node)
     for (; node; node = node->Parent())
         chain.emplace_back(node);
     return chain;
+}
+
+// One event on its way to the handlers. A handler may end the press being delivered (a pointer
+// up dispatched from inside it) or begin another with the same pointer: the rest of the event
+// then goes to nobody. A handler that throws does not stop the others; the first exception is
+// rethrown once the event has been delivered.
+class Delivery {
+public:
+    explicit Delivery(std::function<bool()> live) : _live(std::move(live)) { }
+
+    bool Live() const { return _live(); }
+
+    template <class Handler, class Call> void Execute(Node* node, Call call)
+    {
+        if (!node)
+            return;
+        for (const ObjectPtr<Component>& handler : HandlersOn<Handler>(*node)) {
+            if (!Live())
+                return;
+            Component* component = handler.Get();
+            if (!component || !component->IsActiveAndEnabled())
+                continue;
+            try {
+                call(*dynamic_cast<Handler*>(component));
+            } catch (...) {
+                if (!_error)
+                    _error = std::current_exception();
+            }
+        }
+    }
+
+    void RethrowFirstError()
+    {
+        if (_error)
+            std::rethrow_exception(std::exchange(_error, nullptr));
+    }
+
+private:
+    std::function<bool()> _live;
+    std::exception_ptr _error;
+};
+
+// Exit from the nodes the pointer leaves, deepest first, then enter into those it comes
+// over, from the top down, up to the first ancestor they share. The hovered node moves one
+// step before each call, so it always names the deepest node entered and not exited: what a
+// nested event finds there is exactly what is still entered. Once a nested event has moved
+// it, or ended the press, that event has taken over and this one stops.
+void SetHovered(PointerEventData& data, Node* node, Delivery& delivery)
+{
+    Node* previous = data.pointerEnter.Get();
+    if (previous == node)
+        return;
+    const std::vector<ObjectPtr<Node>> oldChain = ChainOf(previous);
+    const std::vector<ObjectPtr<Node>> newChain = ChainOf(node);
+    // Where each chain meets the other, found before any handler can destroy a node.
+    auto meeting = [](const std::vector<ObjectPtr<Node>>& chain, const std::vector<ObjectPtr<Node>>& other) {
+        size_t index = 0;
+        while (index < chain.size() && std::find(other.begin(), other.end(), chain[index]) == other.end())
+            ++index;
+        return index;
+    };
+    const size_t exits = meeting(oldChain, newChain);
+    const size_t enters = meeting(newChain, oldChain);
+    // False once a nested event has moved the hover or ended the press.
+    auto stillOurs = [&](const ObjectPtr<Node>& hovered) { return delivery.Live() && data.pointerEnter == hovered; };
+    for (size_t i = 0; i < exits; ++i) {
+        const ObjectPtr<Node> above = i + 1 < oldChain.size() ? oldChain[i + 1] : nullptr;
+        Node* exited = oldChain[i].Get();
+        data.pointerEnter = above;
+        delivery.Execute<IPointerExitHandler>(
+            exited, [&](IPointerExitHandler& handler) { handler.OnPointerExit(data); });
+        if (!stillOurs(above))
+            return;
+    }
+    for (size_t i = enters; i-- > 0;) {
+        Node* entered = newChain[i].Get();
+        data.pointerEnter = newChain[i];
+        delivery.Execute<IPointerEnterHandler>(
+            entered, [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(data); });
+        if (!stillOurs(newChain[i]))
+            return;
+    }
 }
 
 } // namespace
@@ -158,36 +235,53 @@ void InputRouter::SetFocus(Component* control)
     _focused = control;
     if (auto* handler = dynamic_cast<ITextInputHandler*>(previous))
         handler->OnFocusLost();
-    if (auto* handler = dynamic_cast<ITextInputHandler*>(_focused.Get()))
+    // The old control may have moved the focus again, or destroyed the new one.
+    if (_focused.Get() != control)
+        return;
+    if (auto* handler = dynamic_cast<ITextInputHandler*>(control))
         handler->OnFocus();
+}
+
+bool InputRouter::IsCurrentPress(const std::shared_ptr<PointerEventData>& data) const
+{
+    auto found = _pointers.find(data->pointerId);
+    return found != _pointers.end() && found->second == data;
 }
 
 void InputRouter::PointerDown(const InputEvent& event)
 {
-    if (_pointers.contains(event.pointerId))
+    if (_pointers.contains(event.pointerId)) {
         PointerUp(event);
-    PointerEventData& data = _pointers[event.pointerId];
-    data.pointerId = event.pointerId;
-    data.position = event.position;
-    data.pressPosition = event.position;
-    data.eligibleForClick = true;
+        if (_pointers.contains(event.pointerId))
+            return; // the release's handlers pressed this pointer again: their press stands
+    }
+    // The press lives in this handle as long as the event needs it, whatever handlers do to
+    // the map.
+    auto data = std::make_shared<PointerEventData>();
+    data->pointerId = event.pointerId;
+    data->position = event.position;
+    data->pressPosition = event.position;
+    data->eligibleForClick = true;
+    _pointers[event.pointerId] = data;
+    Delivery delivery([this, data] { return IsCurrentPress(data); });
 
     Graphic* hit = Raycast(event.position);
     // Handles: any handler below may destroy what was hit.
     const ObjectPtr<Node> over = hit ? &hit->GetNode() : nullptr;
-    SetHovered(data, over.Get());
-
-    Node* downNode = FindHandlerNode<IPointerDownHandler>(over.Get());
-    // Set first, so a handler that throws still leaves the press to be released.
-    data.pointerPress = downNode ? downNode : FindHandlerNode<IPointerClickHandler>(over.Get());
-    data.pointerDrag = FindHandlerNode<IDragHandler>(over.Get());
-    Execute<IPointerDownHandler>(downNode, [&](IPointerDownHandler& handler) { handler.OnPointerDown(data); });
-
-    Node* focusNode = FindHandlerNode<ITextInputHandler>(over.Get());
-    Component* focus = nullptr;
-    if (focusNode)
-        focus = HandlersOn<ITextInputHandler>(*focusNode).front().Get();
-    SetFocus(focus);
+    SetHovered(*data, over.Get(), delivery);
+    if (delivery.Live()) {
+        Node* downNode = FindHandlerNode<IPointerDownHandler>(over.Get());
+        // Set first, so a handler that throws still leaves the press to be released.
+        data->pointerPress = downNode ? downNode : FindHandlerNode<IPointerClickHandler>(over.Get());
+        data->pointerDrag = FindHandlerNode<IDragHandler>(over.Get());
+        delivery.Execute<IPointerDownHandler>(
+            downNode, [&](IPointerDownHandler& handler) { handler.OnPointerDown(*data); });
+    }
+    if (delivery.Live()) {
+        Node* focusNode = FindHandlerNode<ITextInputHandler>(over.Get());
+        SetFocus(focusNode ? HandlersOn<ITextInputHandler>(*focusNode).front().Get() : nullptr);
+    }
+    delivery.RethrowFirstError();
 }
 
 void InputRouter::PointerMove(const InputEvent& event)
@@ -195,28 +289,30 @@ void InputRouter::PointerMove(const InputEvent& event)
     auto found = _pointers.find(event.pointerId);
     if (found == _pointers.end())
         return;
-    PointerEventData& data = found->second;
-    data.delta = event.position - data.position;
-    data.position = event.position;
+    std::shared_ptr<PointerEventData> data = found->second;
+    Delivery delivery([this, data] { return IsCurrentPress(data); });
+    data->delta = event.position - data->position;
+    data->position = event.position;
 
     Graphic* hit = Raycast(event.position);
-    SetHovered(data, hit ? &hit->GetNode() : nullptr);
+    SetHovered(*data, hit ? &hit->GetNode() : nullptr, delivery);
 
-    Node* dragNode = data.pointerDrag.Get();
-    if (!dragNode)
-        return;
-    if (!data.dragging && (event.position - data.pressPosition).Length() >= _dragThreshold) {
-        data.dragging = true;
-        Execute<IBeginDragHandler>(dragNode, [&](IBeginDragHandler& handler) { handler.OnBeginDrag(data); });
-        Node* pressed = data.pointerPress.Get();
-        if (pressed && pressed != data.pointerDrag.Get()) {
-            Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& handler) { handler.OnPointerUp(data); });
-            data.eligibleForClick = false;
-            data.pointerPress.Reset();
+    Node* dragNode = data->pointerDrag.Get();
+    if (delivery.Live() && dragNode && !data->dragging
+        && (event.position - data->pressPosition).Length() >= _dragThreshold) {
+        data->dragging = true;
+        delivery.Execute<IBeginDragHandler>(dragNode, [&](IBeginDragHandler& handler) { handler.OnBeginDrag(*data); });
+        Node* pressed = data->pointerPress.Get();
+        if (delivery.Live() && pressed && pressed != data->pointerDrag.Get()) {
+            delivery.Execute<IPointerUpHandler>(
+                pressed, [&](IPointerUpHandler& handler) { handler.OnPointerUp(*data); });
+            data->eligibleForClick = false;
+            data->pointerPress.Reset();
         }
     }
-    if (data.dragging)
-        Execute<IDragHandler>(data.pointerDrag.Get(), [&](IDragHandler& handler) { handler.OnDrag(data); });
+    if (delivery.Live() && data->dragging)
+        delivery.Execute<IDragHandler>(data->pointerDrag.Get(), [&](IDragHandler& handler) { handler.OnDrag(*data); });
+    delivery.RethrowFirstError();
 }
 
 void InputRouter::PointerUp(const InputEvent& event)
@@ -224,52 +320,32 @@ void InputRouter::PointerUp(const InputEvent& event)
     auto found = _pointers.find(event.pointerId);
     if (found == _pointers.end())
         return;
-    // Moved out of the map: handlers may press again with the same pointer id.
-    PointerEventData data = found->second;
+    // Out of the map before any handler runs: handlers may press again with the same pointer
+    // id. The release itself is delivered to the end.
+    std::shared_ptr<PointerEventData> data = std::move(found->second);
     _pointers.erase(found);
-    data.delta = event.position - data.position;
-    data.position = event.position;
+    Delivery delivery([] { return true; });
+    data->delta = event.position - data->position;
+    data->position = event.position;
 
     Graphic* hit = Raycast(event.position);
-    Node* over = hit ? &hit->GetNode() : nullptr;
-    SetHovered(data, over);
+    const ObjectPtr<Node> over = hit ? &hit->GetNode() : nullptr;
+    SetHovered(*data, over.Get(), delivery);
 
-    Node* pressed = data.pointerPress.Get();
-    Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& handler) { handler.OnPointerUp(data); });
-    pressed = data.pointerPress.Get();
-    if (pressed && data.eligibleForClick && FindHandlerNode<IPointerClickHandler>(data.pointerEnter.Get()) == pressed)
-        Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& handler) { handler.OnPointerClick(data); });
-    if (data.dragging)
-        Execute<IEndDragHandler>(data.pointerDrag.Get(), [&](IEndDragHandler& handler) { handler.OnEndDrag(data); });
-    data.eligibleForClick = false;
-    data.pointerPress.Reset();
-    data.dragging = false;
-    SetHovered(data, nullptr);
-}
-
-void InputRouter::SetHovered(PointerEventData& data, Node* node)
-{
-    Node* previous = data.pointerEnter.Get();
-    if (previous == node)
-        return;
-    const ObjectPtr<Node> target = node;
-    const std::vector<ObjectPtr<Node>> oldChain = ChainOf(previous);
-    const std::vector<ObjectPtr<Node>> newChain = ChainOf(node);
-    auto inChain = [](const std::vector<ObjectPtr<Node>>& chain, const ObjectPtr<Node>& wanted) {
-        return std::find(chain.begin(), chain.end(), wanted) != chain.end();
-    };
-    for (const ObjectPtr<Node>& exited : oldChain) {
-        if (inChain(newChain, exited))
-            break;
-        Execute<IPointerExitHandler>(exited.Get(), [&](IPointerExitHandler& handler) { handler.OnPointerExit(data); });
-    }
-    data.pointerEnter = target;
-    for (const ObjectPtr<Node>& entered : newChain) {
-        if (inChain(oldChain, entered))
-            break;
-        Execute<IPointerEnterHandler>(
-            entered.Get(), [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(data); });
-    }
+    Node* pressed = data->pointerPress.Get();
+    delivery.Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& handler) { handler.OnPointerUp(*data); });
+    pressed = data->pointerPress.Get();
+    if (pressed && data->eligibleForClick && FindHandlerNode<IPointerClickHandler>(data->pointerEnter.Get()) == pressed)
+        delivery.Execute<IPointerClickHandler>(
+            pressed, [&](IPointerClickHandler& handler) { handler.OnPointerClick(*data); });
+    if (data->dragging)
+        delivery.Execute<IEndDragHandler>(
+            data->pointerDrag.Get(), [&](IEndDragHandler& handler) { handler.OnEndDrag(*data); });
+    data->eligibleForClick = false;
+    data->pointerPress.Reset();
+    data->dragging = false;
+    SetHovered(*data, nullptr, delivery);
+    delivery.RethrowFirstError();
 }
 
 void InputRouter::RecordTouch(const InputEvent& event, TouchPhase phase)

@@ -40,6 +40,11 @@ struct Touch {
 // pointer changes, and drag once the pointer has moved DragThreshold pixels from the press;
 // a drag of something other than the pressed node releases the press (pointer up, no click).
 // Up: up on the pressed node, click when the release is over that same node, end drag, exit.
+//
+// Handlers may dispatch events themselves (delivered at once), destroy nodes, or throw. A
+// handler that ends the press being delivered, or presses the same pointer again, stops the
+// rest of that event; a release is always delivered to the end. A handler that throws does not
+// keep the event from the others; its exception leaves Dispatch once the event is delivered.
 class InputRouter {
 public:
     static constexpr float DefaultDragThreshold = 10.0f;
@@ -86,10 +91,11 @@ public:
 private:
     void RunInputStep();
     void FitCanvasesToANewScreen();
+    // Whether the pointer's press is still the one this data was made for.
+    bool IsCurrentPress(const std::shared_ptr<PointerEventData>& data) const;
     void PointerDown(const InputEvent& event);
     void PointerMove(const InputEvent& event);
     void PointerUp(const InputEvent& event);
-    void SetHovered(PointerEventData& data, Node* node);
     void DeliverText(const InputEvent& event);
     void RecordTouch(const InputEvent& event, TouchPhase phase);
 
@@ -99,7 +105,8 @@ private:
     std::shared_ptr<InputBackend> _backend;
     // Events polled but not yet delivered, so a handler that throws loses nothing after it.
     std::deque<InputEvent> _pending;
-    std::map<int, PointerEventData> _pointers;
+    // Shared with the event being delivered, which keeps its press while handlers change the map.
+    std::map<int, std::shared_ptr<PointerEventData>> _pointers;
     std::vector<Touch> _touches;
     std::vector<int> _endInNextFrame;
     Subject<Unit> _backKey;

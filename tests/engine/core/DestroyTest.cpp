@@ -154,6 +154,58 @@ TEST(DestroyTest, DestroyingFromInsideOnCreateWaitsSoAddComponentReturnsALiveObj
     EXPECT_TRUE(parentHandle);
 }
 
+TEST(DestroyTest, DestroyingFromTheFirstOnEnableWaitsSoAddComponentReturnsALiveObject)
+{
+    enum class Target { ItsNode, Itself, Parent, ItsScene };
+    struct Destroyer : Component {
+        Destroyer(Target target, Log& log) : target(target), log(log) { }
+        void OnEnable() override
+        {
+            log.push_back("OnEnable");
+            Node& node = GetNode();
+            switch (target) {
+            case Target::ItsNode:
+                DestroyNow(node);
+                break;
+            case Target::Itself:
+                DestroyNow(*this);
+                break;
+            case Target::Parent:
+                DestroyNow(*node.Parent());
+                break;
+            case Target::ItsScene:
+                EXPECT_THROW(node.GetScene().Registry().RemoveScene(node.GetScene()), std::logic_error);
+                DestroyNow(node);
+                break;
+            }
+        }
+        void OnDestroy() override { log.push_back("OnDestroy"); }
+        Target target;
+        Log& log;
+    };
+    const struct {
+        const char* name;
+        Target target;
+    } cases[] = {{"its node", Target::ItsNode}, {"itself", Target::Itself}, {"its parent", Target::Parent},
+        {"its scene", Target::ItsScene}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameLoop loop;
+        Log log;
+        Node& parent = Node::Create("parent");
+        Node& node = Node::Create("node", &parent);
+        Destroyer& made = node.AddComponent<Destroyer>(c.target, log);
+        ObjectPtr<Destroyer> handle = made;
+        ASSERT_TRUE(handle);
+        EXPECT_TRUE(made.IsActiveAndEnabled()) << "the object returned is still whole";
+        EXPECT_TRUE(made.IsDestroyPending() || node.IsDestroyPending() || parent.IsDestroyPending());
+        EXPECT_EQ(log, (Log {"OnEnable"}));
+        loop.RunFrame(0.0f);
+        EXPECT_FALSE(handle);
+        EXPECT_EQ(log, (Log {"OnEnable", "OnDestroy"}));
+    }
+}
+
 TEST(DestroyTest, ThrowingDestroyCallbackStillDestroysEverything)
 {
     Log log;

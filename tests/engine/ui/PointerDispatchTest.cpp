@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -148,6 +152,18 @@ TEST_F(PointerDispatch, EventsGoUpToTheFirstNodeWithAnEnabledHandler)
     Frame();
     EXPECT_EQ(log, (Log {"a:enter", "a:down", "a:up", "a:click", "a:exit"}))
         << "a disabled handler passes the event on";
+}
+
+TEST_F(PointerDispatch, EnterGoesFromTheTopDownAndExitFromTheBottomUp)
+{
+    Node& label = MakeBox("label", *a, {10.0f, 10.0f, 50.0f, 50.0f}).GetNode();
+    label.AddComponent<PointerRecorder>(log);
+    Queue().PointerDown({20.0f, 20.0f});
+    Queue().PointerMove(OnB);
+    Queue().PointerUp(OnB);
+    Frame();
+    EXPECT_EQ(
+        log, (Log {"a:enter", "label:enter", "label:down", "label:exit", "a:exit", "b:enter", "label:up", "b:exit"}));
 }
 
 TEST_F(PointerDispatch, DraggingSomethingElseReleasesThePress)
@@ -336,6 +352,139 @@ TEST_F(PointerDispatch, ButtonShowsPressedWhileHeldOverIt)
     Frame();
     EXPECT_FALSE(button.IsPressed());
 }
+
+// Handlers that re-enter the router: at the first event of one kind, a handler (or the back
+// key's subscriber) ends its own pointer, presses it again, moves it, destroys its node, or
+// throws. Whatever it does, the router reads no freed state, loses no release, and goes on
+// delivering input normally.
+enum class Reentry { EndPointer, PressAgain, MovePointer, DestroyNode, Throw };
+
+struct ReentryCase {
+    const char* event;
+    Reentry action;
+};
+
+class ReentrantHandler : public Component,
+                         public IPointerDownHandler,
+                         public IPointerUpHandler,
+                         public IPointerClickHandler,
+                         public IPointerEnterHandler,
+                         public IPointerExitHandler,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler,
+                         public ITextInputHandler {
+public:
+    ReentrantHandler(ReentryCase reentry, Log& log) : _case(reentry), _log(log) { }
+
+    void OnPointerDown(const PointerEventData&) override { Seen("down"); }
+    void OnPointerUp(const PointerEventData&) override { Seen("up"); }
+    void OnPointerClick(const PointerEventData&) override { Seen("click"); }
+    void OnPointerEnter(const PointerEventData&) override { Seen("enter"); }
+    void OnPointerExit(const PointerEventData&) override { Seen("exit"); }
+    void OnBeginDrag(const PointerEventData&) override { Seen("beginDrag"); }
+    void OnDrag(const PointerEventData&) override { Seen("drag"); }
+    void OnEndDrag(const PointerEventData&) override { Seen("endDrag"); }
+    void OnFocus() override { }
+    void OnFocusLost() override { }
+    void OnTextInput(std::string_view) override { Seen("text"); }
+    void OnBackspace() override { }
+    void OnSubmit() override { }
+
+    // Also the back key's subscriber.
+    void Seen(const std::string& event)
+    {
+        _log.push_back(event);
+        if (event != _case.event || std::exchange(_acted, true))
+            return;
+        InputRouter& router = Loop().Service<InputRouter>();
+        switch (_case.action) {
+        case Reentry::EndPointer:
+            router.Dispatch({InputEventKind::PointerUp, 0, OnA, {}});
+            break;
+        case Reentry::PressAgain:
+            router.Dispatch({InputEventKind::PointerDown, 0, OnA, {}});
+            break;
+        case Reentry::MovePointer:
+            router.Dispatch({InputEventKind::PointerMove, 0, OnNothing, {}});
+            break;
+        case Reentry::DestroyNode:
+            DestroyNow(GetNode()); // frees this handler: nothing after
+            break;
+        case Reentry::Throw:
+            throw std::runtime_error("handler failed");
+        }
+    }
+
+private:
+    ReentryCase _case;
+    Log& _log;
+    bool _acted = false;
+};
+
+class ReentrantInput : public PointerDispatch, public ::testing::WithParamInterface<ReentryCase> { };
+
+TEST_P(ReentrantInput, LeavesTheRouterSoundAndLosesNoRelease)
+{
+    Log seen;
+    ObjectPtr<ReentrantHandler> handler = a->AddComponent<ReentrantHandler>(GetParam(), seen);
+    auto subscription = loop.Service<InputRouter>().BackKeyObservable().Subscribe([&] {
+        if (handler)
+            handler->Seen("back");
+    });
+    Queue().PointerDown(OnA);
+    Queue().TypeText("x");
+    Queue().BackKey();
+    Queue().PointerMove(OnA + Vector2 {0.0f, 30.0f}); // begins the drag
+    Queue().PointerMove(OnB);
+    Queue().PointerMove(OnA);
+    Queue().PointerUp(OnA);
+    Queue().PointerUp(OnNothing); // ends a press that a handler began again
+    int throws = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        try {
+            Frame();
+        } catch (const std::runtime_error&) {
+            ++throws;
+        }
+    }
+    EXPECT_EQ(throws, GetParam().action == Reentry::Throw ? 1 : 0);
+    EXPECT_FALSE(loop.Service<InputRouter>().IsPointerDown(0));
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), GetParam().event) != seen.end()) << "the event came";
+    if (handler) {
+        auto count = [&](const char* event) { return std::count(seen.begin(), seen.end(), event); };
+        EXPECT_EQ(count("enter"), count("exit"));
+        EXPECT_EQ(count("down"), count("up"));
+        EXPECT_EQ(count("beginDrag"), count("endDrag"));
+    }
+
+    log.clear();
+    Queue().PointerDown(OnB);
+    Queue().PointerUp(OnB);
+    Frame();
+    EXPECT_EQ(log, (Log {"b:enter", "b:down", "b:up", "b:click", "b:exit"}));
+}
+
+std::vector<ReentryCase> AllReentries()
+{
+    std::vector<ReentryCase> cases;
+    for (const char* event : {"enter", "down", "text", "back", "beginDrag", "drag", "exit", "up", "click", "endDrag"})
+        for (Reentry action :
+            {Reentry::EndPointer, Reentry::PressAgain, Reentry::MovePointer, Reentry::DestroyNode, Reentry::Throw})
+            cases.push_back({event, action});
+    return cases;
+}
+
+std::string ReentryName(const ::testing::TestParamInfo<ReentryCase>& info)
+{
+    static const char* const actions[]
+        = {"EndsItsPointer", "PressesAgain", "MovesThePointer", "DestroysItsNode", "Throws"};
+    std::string event = info.param.event;
+    event[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(event[0])));
+    return event + actions[static_cast<int>(info.param.action)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReentrantInput, ::testing::ValuesIn(AllReentries()), ReentryName);
 
 } // namespace
 } // namespace engine
