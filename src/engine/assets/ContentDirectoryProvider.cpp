@@ -6,10 +6,9 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/VideoClip.h"
+#include "engine/io/ReadWholeFile.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -20,20 +19,10 @@ constexpr std::array<std::string_view, 1> ImageExtensions = {".png"};
 constexpr std::array<std::string_view, 2> AudioExtensions = {".wav", ".ogg"};
 constexpr std::array<std::string_view, 2> VideoExtensions = {".mp4", ".webm"};
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        throw std::runtime_error("cannot open " + path.string());
-    std::vector<uint8_t> bytes {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad())
-        throw std::runtime_error("cannot read " + path.string());
-    return bytes;
-}
-
 } // namespace
 
-ContentDirectoryProvider::ContentDirectoryProvider(std::filesystem::path root) : _root(std::move(root))
+ContentDirectoryProvider::ContentDirectoryProvider(std::filesystem::path root, BeneathCheck check)
+    : _root(std::move(root)), _check(check)
 {
 }
 
@@ -55,24 +44,24 @@ std::span<const std::string_view> ContentDirectoryProvider::Extensions(AssetKind
     return {};
 }
 
-std::optional<std::filesystem::path> ContentDirectoryProvider::FindFile(
-    const std::string& address, AssetKind kind) const
+ContentDirectoryProvider::Found ContentDirectoryProvider::Find(const std::string& address, AssetKind kind) const
 {
     // Checked here as well, so that the provider is safe on its own.
     if (!AssetAddress::IsValid(address))
-        return std::nullopt;
+        return {};
     for (std::string_view extension : Extensions(kind)) {
-        std::filesystem::path path = _root / (address + std::string(extension));
-        std::error_code error;
-        if (std::filesystem::is_regular_file(path, error))
-            return path;
+        std::string name = address + std::string(extension);
+        BeneathFile file = OpenFileBeneath(_root, name, _check);
+        if (file.status != BeneathFile::Status::Missing)
+            return {std::move(file), std::move(name)};
     }
-    return std::nullopt;
+    return {};
 }
 
 bool ContentDirectoryProvider::Contains(const std::string& address, AssetKind kind) const
 {
-    return FindFile(address, kind).has_value();
+    // An escaping address counts as held, so that its load fails saying why.
+    return Find(address, kind).file.status != BeneathFile::Status::Missing;
 }
 
 Task<std::shared_ptr<Asset>> ContentDirectoryProvider::LoadAsync(const std::string& address, AssetKind kind)
@@ -86,11 +75,14 @@ Task<std::shared_ptr<Asset>> ContentDirectoryProvider::LoadAsync(const std::stri
 
 std::shared_ptr<Asset> ContentDirectoryProvider::Read(const std::string& address, AssetKind kind) const
 {
-    auto path = FindFile(address, kind);
-    if (!path)
+    Found found = Find(address, kind);
+    if (found.file.status == BeneathFile::Status::Missing)
         throw AssetLoadException(
             address, std::string("no ") + AssetKindName(kind) + " file for " + AssetAddress::Quote(address));
-    std::vector<uint8_t> bytes = ReadFile(*path);
+    if (found.file.status == BeneathFile::Status::Escapes)
+        throw AssetLoadException(address,
+            "the address " + AssetAddress::Quote(address) + " leads out of the content directory through a link");
+    std::vector<uint8_t> bytes = ReadWholeFile(found.file.file, _root / found.name, MaxFileBytes);
     switch (kind) {
     case AssetKind::Text:
         return std::make_shared<TextAsset>(std::move(bytes));
@@ -99,7 +91,7 @@ std::shared_ptr<Asset> ContentDirectoryProvider::Read(const std::string& address
     case AssetKind::Sprite:
         return std::make_shared<Sprite>(std::make_shared<Texture2D>(DecodeImage(std::move(bytes))));
     case AssetKind::Audio:
-        if (path->extension() == ".wav")
+        if (found.name.ends_with(".wav"))
             return std::make_shared<AudioClip>(AudioClip::FromWav(std::move(bytes)));
         return std::make_shared<AudioClip>(AudioClip::FromOgg(std::move(bytes)));
     case AssetKind::Video:

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -392,10 +393,65 @@ TEST_F(ContentDirectoryTest, UnsafeAddressesNeverReachAProvider)
         EXPECT_TRUE(AssetAddress::IsValid(address)) << address;
 }
 
+class ContentDirectoryLinkTest : public ContentDirectoryTest, public ::testing::WithParamInterface<BeneathCheck> {
+protected:
+    // The text at the address through a provider that checks as the test says, or the
+    // load's failure.
+    std::string LoadThroughLinks(const std::string& address)
+    {
+        AssetSystem system(loop);
+        system.AddProvider(std::make_shared<ContentDirectoryProvider>(root, GetParam()));
+        auto load = system.Load<TextAsset>(address);
+        RunUntilDone(load);
+        try {
+            return "loaded " + std::string(load.GetResult()->Text());
+        } catch (const AssetLoadException& error) {
+            EXPECT_EQ(error.Address(), address);
+            return error.what();
+        }
+    }
+};
+
+TEST_P(ContentDirectoryLinkTest, LinksOutOfTheDirectoryAreRefused)
+{
+    Write(outside / "outside/secret", "secret");
+    fs::create_symlink("/etc/passwd", root / "passwd");
+    fs::create_symlink("..", root / "up");
+    fs::create_symlink("/proc/self/environ", root / "environ");
+    fs::create_symlink("loop", root / "loop");
+    for (const char* address : {"passwd", "up/outside/secret", "environ", "loop"}) {
+        EXPECT_EQ(LoadThroughLinks(address),
+            "the address \"" + std::string(address) + "\" leads out of the content directory through a link");
+        EXPECT_TRUE(ContentDirectoryProvider(root, GetParam()).Contains(address, AssetKind::Text)) << address;
+    }
+}
+
+TEST_P(ContentDirectoryLinkTest, LinksThatStayInsideAreFollowed)
+{
+    Write(root / "Master/real.bytes", "real");
+    fs::create_symlink("real.bytes", root / "Master/alias.bytes");
+    fs::create_symlink("Master", root / "Linked");
+    fs::create_directories(root / "Stories");
+    fs::create_symlink("../Master/real.bytes", root / "Stories/across.bytes");
+    for (const char* address : {"Master/alias", "Linked/real", "Linked/alias", "Stories/across"})
+        EXPECT_EQ(LoadThroughLinks(address), "loaded real") << address;
+    // A link that dangles is an asset that is not there.
+    fs::create_symlink("gone.bytes", root / "Master/dangling.bytes");
+    EXPECT_NE(LoadThroughLinks("Master/dangling").find("no such asset"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, ContentDirectoryLinkTest,
+    ::testing::Values(BeneathCheck::Kernel, BeneathCheck::CanonicalPath),
+    [](const ::testing::TestParamInfo<BeneathCheck>& info) {
+        return info.param == BeneathCheck::Kernel ? "Kernel" : "CanonicalPath";
+    });
+
 TEST_F(ContentDirectoryTest, DirectoriesAndMissingFilesAreNotAssets)
 {
     fs::create_directories(root / "Bgm");
-    for (const char* address : {"Bgm", "Bgm/", "Se/missing"}) {
+    // Opening a FIFO would wait for a writer that never comes.
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    for (const char* address : {"Bgm", "Bgm/", "Se/missing", "pipe"}) {
         auto load = assets.Load<TextAsset>(address);
         std::string message = FailureOf(load);
         EXPECT_NE(message.find("no such asset"), std::string::npos) << message;
