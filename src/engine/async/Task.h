@@ -126,9 +126,11 @@ public:
     static Task FromException(std::exception_ptr exception)
     {
         auto state = detail::ProducerRef<T>::Create();
+        // The handle exists before the fault is published, so the fault counts as observable.
+        Task task {detail::ConsumerRef<T>(state)};
         state->SetException(std::move(exception));
         (void)state->Finish();
-        return Task(detail::ConsumerRef<T>(state));
+        return task;
     }
 
     detail::TaskAwaiter<T> operator co_await() &&

@@ -239,6 +239,8 @@ TEST_F(UnobservedFaultTest, ReportsFaultsNobodyCanObserveAndNothingElse)
         CatchFrom(Rethrows(Task<void>::CompletedTask()), caught).Forget();
         EXPECT_EQ(caught, "inner failure");
         CancelsItself().Forget();
+        auto made = Task<void>::FromException(std::make_exception_ptr(std::runtime_error("made faulted")));
+        EXPECT_THROW(made.GetResult(), std::runtime_error);
     }
     EXPECT_TRUE(reported.empty()) << "observed faults and cancellations are not reported";
 }
