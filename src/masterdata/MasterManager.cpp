@@ -2,38 +2,16 @@
 
 #include "masterdata/MessagePackResolverInitializer.h"
 
+#include "framework/DeferredAssetLoader.h"
+
 #include "engine/assets/AssetLoadException.h"
-#include "engine/assets/AssetSystem.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/log/Log.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace ostrel {
-namespace {
-
-// Gives the asset back on every way out of the load, failures included.
-class AssetReference {
-public:
-    AssetReference(engine::AssetSystem& assets, std::shared_ptr<const engine::Asset> asset)
-        : _assets(assets), _asset(std::move(asset))
-    {
-    }
-    ~AssetReference()
-    {
-        if (_asset) {
-            _assets.Release(_asset);
-        }
-    }
-    AssetReference(const AssetReference&) = delete;
-    AssetReference& operator=(const AssetReference&) = delete;
-
-private:
-    engine::AssetSystem& _assets;
-    std::shared_ptr<const engine::Asset> _asset;
-};
-
-} // namespace
 
 MasterManager& MasterManager::Instance()
 {
@@ -68,13 +46,15 @@ engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion)
 
 engine::Task<bool> MasterManager::LoadMasterDataFromLocal(std::string fileName)
 {
+    if (!_resourceLoader)
+        throw std::logic_error("MasterManager has no resource loader");
     std::string address = "Master/" + fileName;
-    engine::AssetSystem& assets = engine::AssetSystem::Current();
-    std::shared_ptr<engine::TextAsset> asset = co_await assets.Load<engine::TextAsset>(address);
-    AssetReference reference(assets, asset);
-    if (!asset) {
+    // Disposed on every way out, which gives the asset back.
+    DeferredAssetLoader<engine::TextAsset> loader(_resourceLoader);
+    loader.RequireAsset(address, true);
+    std::shared_ptr<const engine::TextAsset> asset = co_await loader.LoadRequiredAssetAsync();
+    if (!asset)
         throw engine::AssetLoadException(address, "The master data at \"" + address + "\" yielded no asset");
-    }
     // The database copies what it needs, so the asset may go once it is built.
     _database = std::make_shared<const MemoryDatabase>(asset->Bytes());
     co_return true;

@@ -2,6 +2,8 @@
 
 #include "masterdata/database/MemoryDatabase.h"
 
+#include "framework/IResourceLoader.h"
+
 #include "engine/async/Task.h"
 
 #include <memory>
@@ -23,7 +25,16 @@ public:
     static MasterManager& Instance();
 
     // Tests and tools may hold their own manager; the client uses Instance().
-    MasterManager() = default;
+    explicit MasterManager(std::shared_ptr<IResourceLoader> resourceLoader = nullptr)
+        : _resourceLoader(std::move(resourceLoader))
+    {
+    }
+
+    // The application's loader, which every load goes through; start-up hands it over.
+    void SetResourceLoader(std::shared_ptr<IResourceLoader> resourceLoader)
+    {
+        _resourceLoader = std::move(resourceLoader);
+    }
 
     // Null until the first load has completed.
     const std::shared_ptr<const MemoryDatabase>& Database() const { return _database; }
@@ -31,8 +42,8 @@ public:
     const std::optional<std::string>& DataVersion() const { return _dataVersion; }
     void SetDataVersion(std::optional<std::string> dataVersion) { _dataVersion = std::move(dataVersion); }
 
-    // Loads "Master/MasterData_<version>" through the asset system of the current frame
-    // loop. Completes with true; any failure faults the task and keeps the previous database.
+    // Loads "Master/MasterData_<version>" through the resource loader. Completes with true;
+    // any failure (no loader included) faults the task and keeps the previous database.
     engine::Task<bool> LoadAsync(std::string dataVersion);
 
     // The serializer configuration of MessagePackResolverInitializer; never throws.
@@ -46,6 +57,7 @@ public:
 private:
     engine::Task<bool> LoadMasterDataFromLocal(std::string fileName);
 
+    std::shared_ptr<IResourceLoader> _resourceLoader;
     std::shared_ptr<const MemoryDatabase> _database;
     std::optional<std::string> _dataVersion;
 };

@@ -1,9 +1,9 @@
 #include "masterdata/records/MasterCharacterAssetSetting.h"
 
 #include "engine/assets/Sprite.h"
+#include "framework/IAssetMap.h"
+#include "framework/IAssetRequestHandler.h"
 #include "masterdata/scenario/CharacterContent.h"
-#include "masterdata/scenario/IAssetMap.h"
-#include "masterdata/scenario/IAssetRequestHandler.h"
 
 #include <utility>
 

@@ -4,9 +4,9 @@
 #include "engine/assets/Sprite.h"
 #include "engine/serial/Formatters.h"
 #include "engine/serial/Utf8.h"
+#include "framework/IAssetRequestHandler.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/database/MemoryDatabase.h"
-#include "masterdata/scenario/IAssetRequestHandler.h"
 #include "masterdata/scenario/Story.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "engine/serial/Serializer.h"
 #include "engine/serial/Utf16.h"
 #include "engine/serial/Utf8.h"
-#include "masterdata/scenario/IAssetMap.h"
-#include "masterdata/scenario/IAssetRequestHandler.h"
+#include "framework/IAssetMap.h"
+#include "framework/IAssetRequestHandler.h"
 #include "masterdata/scenario/ScenarioImportError.h"
 
 #include <algorithm>

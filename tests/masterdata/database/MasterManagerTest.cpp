@@ -2,6 +2,8 @@
 
 #include "masterdata/MasterManager.h"
 
+#include "framework/AddressableResourceLoader.h"
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/MemoryAssetProvider.h"
 #include "engine/assets/TextAsset.h"
@@ -49,7 +51,7 @@ protected:
     engine::FrameLoop loop;
     engine::AssetSystem& assets;
     std::shared_ptr<engine::MemoryAssetProvider> memory = std::make_shared<engine::MemoryAssetProvider>();
-    MasterManager manager;
+    MasterManager manager {std::make_shared<AddressableResourceLoader>(assets)};
     engine::LogCapture log;
     testing::SampleRows sample;
 };
@@ -115,6 +117,16 @@ TEST_F(MasterManagerTest, ReloadReplacesTheDatabaseWhileHoldersKeepTheOld)
     EXPECT_EQ(manager.Database()->MasterBgmTable().Count(), 0u);
     EXPECT_EQ(bgm.AssetCode(), "bgm_sad");
     EXPECT_FALSE(engine::serial::Serializer::DefaultOptions().lz4);
+}
+
+TEST_F(MasterManagerTest, ALoadWithoutAResourceLoaderFails)
+{
+    AddMasterData(sample.Builder().Build());
+    MasterManager unconnected;
+    engine::Task<bool> load = unconnected.LoadAsync("1_0");
+    ASSERT_TRUE(load.IsFaulted());
+    EXPECT_THROW(load.GetResult(), std::logic_error);
+    EXPECT_EQ(unconnected.Database(), nullptr);
 }
 
 TEST(MasterManagerPathsTest, FileNameAndPath)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "masterdata/scenario/IAssetMap.h"
-#include "masterdata/scenario/IAssetRequestHandler.h"
+#include "framework/IAssetMap.h"
+#include "framework/IAssetRequestHandler.h"
 
 #include <map>
 #include <memory>
@@ -24,13 +24,13 @@ public:
 
 class FakeAssetMap final : public IAssetMap {
 public:
-    std::shared_ptr<const engine::Asset> FindAsset(engine::AssetKind kind, const std::string& address) const override
+    std::shared_ptr<const engine::Asset> FindAsset(const std::string& address) const override
     {
         ++lookUps;
-        const auto found = assets.find({kind, address});
+        const auto found = assets.find(address);
         return found == assets.end() ? nullptr : found->second;
     }
-    std::map<std::pair<engine::AssetKind, std::string>, std::shared_ptr<const engine::Asset>> assets;
+    std::map<std::string, std::shared_ptr<const engine::Asset>> assets;
     mutable int lookUps = 0;
 };
 

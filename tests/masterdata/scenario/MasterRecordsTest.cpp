@@ -99,8 +99,8 @@ TEST(MasterRecordsTest, ToCharacterContentTakesTheLoadedPictures)
     testing::FakeAssetMap map;
     const auto full = std::make_shared<engine::Sprite>();
     const auto face = std::make_shared<engine::Sprite>();
-    map.assets[{AssetKind::Sprite, "Images/Character/full/f"}] = full;
-    map.assets[{AssetKind::Sprite, "Images/Character/face/fa"}] = face;
+    map.assets["Images/Character/full/f"] = full;
+    map.assets["Images/Character/face/fa"] = face;
 
     const MasterCharacterAssetSetting withFace = Setting("f", "fa", "", "a,b");
     const CharacterContent content = withFace.ToCharacterContent(map);

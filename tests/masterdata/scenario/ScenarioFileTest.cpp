@@ -181,7 +181,7 @@ TEST(ScenarioFileTest, LoadReadsTheFileFromTheAssetMap)
 
     testing::FakeAssetMap map;
     EXPECT_THROW(Story::Load(map, 101), engine::AssetLoadException);
-    map.assets[{engine::AssetKind::Text, "Master/Scenario/101"}]
+    map.assets["Master/Scenario/101"]
         = std::make_shared<engine::TextAsset>(StoryBytes([](Writer& w) { w.WriteArrayHeader(0); }));
     EXPECT_EQ(Story::Load(map, 101).Id, 101);
     EXPECT_THROW(Story::Load(map, 102), engine::AssetLoadException);
