@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh
 cmake --preset release >/dev/null
-programs=(engine_bench serial_bench masterdata_bench ui_bench anim_bench)
+programs=(engine_bench serial_bench masterdata_bench ui_bench anim_bench audio_bench)
 if [ $# -gt 0 ]; then programs=("$@"); fi
 cmake --build --preset release --target "${programs[@]}"
 for program in "${programs[@]}"; do

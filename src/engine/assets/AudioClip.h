@@ -8,33 +8,37 @@
 
 namespace engine {
 
-// A sound: its format and length, and the encoded file it came from. The mixer decodes.
+// A sound as PCM: interleaved float samples (mono, or left and right), at the clip's own
+// frequency. Files are decoded whole when they load.
 class AudioClip final : public Asset {
 public:
     static constexpr AssetKind StaticKind = AssetKind::Audio;
-    enum class Encoding : uint8_t { None, Wav, Ogg };
+    static constexpr int MaxChannels = 2;
+    static constexpr int MaxFrequency = 384000;
+    // A file decoding to more is refused: about eleven minutes of 48 kHz stereo, 256 MiB.
+    static constexpr int64_t MaxSamples = int64_t(1) << 26;
 
-    AudioClip() = default;
+    // Silence of the given length.
     AudioClip(int frequency, int channels, int64_t sampleFrames);
+    // The sample count must be a whole number of frames.
+    AudioClip(int frequency, int channels, std::vector<float> samples);
 
-    // Read the format from the file's headers. Throw std::runtime_error on a malformed file.
-    static AudioClip FromWav(std::vector<uint8_t> encoded);
-    static AudioClip FromOgg(std::vector<uint8_t> encoded);
+    // Decode a whole WAV or Ogg Vorbis file. Throw std::runtime_error naming the fault for a
+    // file of another format, a damaged one, more than two channels or more than MaxSamples.
+    static AudioClip FromWav(std::span<const uint8_t> encoded);
+    static AudioClip FromOgg(std::span<const uint8_t> encoded);
 
     AssetKind Kind() const override { return StaticKind; }
     int Frequency() const { return _frequency; }
     int Channels() const { return _channels; }
-    int64_t SampleFrames() const { return _sampleFrames; }
-    double LengthSeconds() const { return _frequency > 0 ? double(_sampleFrames) / _frequency : 0.0; }
-    Encoding GetEncoding() const { return _encoding; }
-    std::span<const uint8_t> Encoded() const { return _encoded; }
+    int64_t SampleFrames() const { return int64_t(_samples.size()) / _channels; }
+    double LengthSeconds() const { return double(SampleFrames()) / _frequency; }
+    std::span<const float> Samples() const { return _samples; }
 
 private:
-    int _frequency = 0;
-    int _channels = 0;
-    int64_t _sampleFrames = 0;
-    Encoding _encoding = Encoding::None;
-    std::vector<uint8_t> _encoded;
+    int _frequency;
+    int _channels;
+    std::vector<float> _samples;
 };
 
 } // namespace engine

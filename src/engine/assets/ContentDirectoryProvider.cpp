@@ -92,8 +92,8 @@ std::shared_ptr<Asset> ContentDirectoryProvider::Read(const std::string& address
         return std::make_shared<Sprite>(std::make_shared<Texture2D>(DecodeImage(std::move(bytes))));
     case AssetKind::Audio:
         if (found.name.ends_with(".wav"))
-            return std::make_shared<AudioClip>(AudioClip::FromWav(std::move(bytes)));
-        return std::make_shared<AudioClip>(AudioClip::FromOgg(std::move(bytes)));
+            return std::make_shared<AudioClip>(AudioClip::FromWav(bytes));
+        return std::make_shared<AudioClip>(AudioClip::FromOgg(bytes));
     case AssetKind::Video:
         return std::make_shared<VideoClip>(std::move(bytes));
     case AssetKind::Template:
