@@ -64,6 +64,7 @@ FrameAwaiter DelayFrame(FrameLoop& loop, int frames, CancellationToken token = {
 FrameAwaiter DelayFrame(int frames, CancellationToken token = {});
 // The first Update step, from the next one on, at which the given time has passed since the
 // call: scaled time (paused by a time scale of 0) or, with ignoreTimeScale, unscaled time.
+// Time is compared as Timer compares it (within FrameTimeTolerance): the two end together.
 FrameAwaiter Delay(FrameLoop& loop, int milliseconds, bool ignoreTimeScale = false, CancellationToken token = {});
 FrameAwaiter Delay(int milliseconds, bool ignoreTimeScale = false, CancellationToken token = {});
 // Continues at once if the condition holds; else checks it at each Update step from the next

@@ -60,7 +60,7 @@ void FrameScheduler::Schedule(FrameAwaiter& awaiter, std::coroutine_handle<> fra
     if (!_loop.IsMainThread())
         throw std::logic_error("frame waits belong to the main thread");
     const Time& time = _loop.GetTime();
-    Entry entry {frame, &awaiter, 0, 0.0, 0.0, Check::Frame, awaiter._ignoreTimeScale, awaiter._token.CanBeCanceled()};
+    Entry entry {frame, &awaiter, 0, 0.0, Check::Frame, awaiter._ignoreTimeScale, awaiter._token.CanBeCanceled()};
     LoopPhase phase = awaiter._phase;
     switch (awaiter._kind) {
     case FrameAwaiter::Kind::Yield:
@@ -72,8 +72,7 @@ void FrameScheduler::Schedule(FrameAwaiter& awaiter, std::coroutine_handle<> fra
     case FrameAwaiter::Kind::Delay:
         entry.readyFrame = NextStepFrame(phase);
         entry.check = Check::Delay;
-        entry.start = entry.unscaled ? time.UnscaledTimeSinceStart() : time.TimeSinceStart();
-        entry.seconds = awaiter._seconds;
+        entry.due = (entry.unscaled ? time.UnscaledTimeSinceStart() : time.TimeSinceStart()) + awaiter._seconds;
         break;
     case FrameAwaiter::Kind::Condition:
         entry.readyFrame = NextStepFrame(phase);
@@ -102,7 +101,7 @@ bool FrameScheduler::IsDue(Entry& entry, int64_t frame) const
     case Check::Delay: {
         const Time& time = _loop.GetTime();
         double now = entry.unscaled ? time.UnscaledTimeSinceStart() : time.TimeSinceStart();
-        return now - entry.start >= entry.seconds;
+        return now >= entry.due - FrameTimeTolerance;
     }
     case Check::Condition:
         try {

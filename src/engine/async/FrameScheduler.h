@@ -36,8 +36,8 @@ private:
         std::coroutine_handle<> frame;
         FrameAwaiter* awaiter;
         int64_t readyFrame;
-        double start;
-        double seconds;
+        // For a delay: the time it ends, scaled or unscaled.
+        double due;
         Check check;
         bool unscaled;
         bool cancellable;

@@ -1,6 +1,7 @@
 #include "engine/async/ThreadPool.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -27,33 +28,45 @@ ThreadPool::~ThreadPool()
 
 void ThreadPool::Enqueue(Job job)
 {
+    const int64_t frame = _loop.GetTime().FrameCount();
     {
         std::lock_guard lock(_mutex);
         if (_stopping)
             throw std::logic_error("the thread pool is stopping");
-        _jobs.push_back(std::move(job));
+        _jobs.push_back({std::move(job), frame});
     }
     _wake.notify_one();
+}
+
+void ThreadPool::PostAfter(FrameLoop& loop, int64_t frame, Completion completion)
+{
+    // Given in frame N before its main-thread queue ran, a quick job may be back in that queue.
+    loop.PostToMainThread([&loop, frame, completion = std::move(completion)]() mutable {
+        if (loop.GetTime().FrameCount() > frame)
+            completion();
+        else
+            PostAfter(loop, frame, std::move(completion));
+    });
 }
 
 void ThreadPool::WorkerMain()
 {
     for (;;) {
-        Job job;
+        std::optional<Pending> pending;
         {
             std::unique_lock lock(_mutex);
             _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
             if (_stopping)
                 return;
-            job = std::move(_jobs.front());
+            pending.emplace(std::move(_jobs.front()));
             _jobs.pop_front();
         }
-        Completion completion = job();
+        Completion completion = pending->job();
         std::lock_guard lock(_mutex);
         if (_stopping)
             _unposted.push_back(std::move(completion));
         else
-            _loop.PostToMainThread(std::move(completion));
+            PostAfter(_loop, pending->frame, std::move(completion));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/FrameLoop.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -20,8 +21,9 @@
 namespace engine {
 
 // A few worker threads per loop. A job runs on a worker and returns the completion that must
-// run on the main thread; the pool posts that through the loop's main-thread queue. When the
-// loop goes, the pool waits for running jobs; jobs not started and completions not posted are
+// run on the main thread; the pool posts that through the loop's main-thread queue, to run in
+// a frame later than the one the job was given in, however quick the worker. When the loop
+// goes, the pool waits for running jobs; jobs not started and completions not posted are
 // destroyed on the main thread without running.
 class ThreadPool {
 public:
@@ -33,17 +35,25 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // A job must not throw: it runs where nothing can take the exception.
+    // Main thread. A job must not throw: it runs where nothing can take the exception.
     void Enqueue(Job job);
     size_t WorkerCount() const { return _workers.size(); }
 
 private:
+    struct Pending {
+        Job job;
+        // The frame the job was given in.
+        int64_t frame;
+    };
+
     void WorkerMain();
+    // Runs the completion in the main-thread queue of the first frame after the given one.
+    static void PostAfter(FrameLoop& loop, int64_t frame, Completion completion);
 
     FrameLoop& _loop;
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::deque<Job> _jobs;
+    std::deque<Pending> _jobs;
     std::vector<Completion> _unposted;
     bool _stopping = false;
     std::vector<std::thread> _workers;

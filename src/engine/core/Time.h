@@ -4,6 +4,10 @@
 
 namespace engine {
 
+// Frame deltas are floats, so their running sum can land a hair short of a round due time;
+// every comparison of elapsed time (delays, timers, throttles) allows this much.
+inline constexpr double FrameTimeTolerance = 1e-6;
+
 // The frame's view of time. Scaled values follow TimeScale; unscaled ones ignore it.
 // Advanced only by the FrameLoop at the start of each frame.
 class Time {

@@ -12,10 +12,6 @@
 
 namespace engine {
 
-// Frame deltas are floats, so their running sum can land a hair short of a round due
-// time; comparisons of elapsed time allow this much.
-inline constexpr double FrameTimeTolerance = 1e-6;
-
 // The per-loop service behind Timer, Interval and EveryFrame. Its step runs in the Update
 // phase at UpdateOrder: after components' Update (0), before task continuations (100).
 // A timer started during a frame is first checked in the next one, and a timer emits at

@@ -4,10 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <latch>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -123,6 +128,70 @@ TEST(ThreadPoolTest, ALoopDestroyedWithWorkInFlightAbandonsTheWaitingFrames)
     EXPECT_FALSE(continued);
     EXPECT_TRUE(watch.expired()) << "the waiting frame and its locals are gone";
     EXPECT_FALSE(task.IsCompleted());
+}
+
+// Returns once every worker has finished the job it was running, its completion posted: the
+// pool's workers must all take one of these jobs before any of them returns.
+void WaitForIdleWorkers(FrameLoop& loop)
+{
+    ThreadPool& pool = loop.Service<ThreadPool>();
+    auto arrived = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(pool.WorkerCount()));
+    for (size_t worker = 0; worker < pool.WorkerCount(); ++worker)
+        pool.Enqueue([arrived] {
+            arrived->arrive_and_wait();
+            return ThreadPool::Completion([] {});
+        });
+    arrived->wait();
+}
+
+TEST(ThreadPoolTest, TheResultResumesInALaterFrameHoweverQuickTheWorker)
+{
+    // Frame 2 is where the call is made; the worker is done before the frame goes on.
+    const struct {
+        const char* name;
+        std::optional<LoopPhase> phase; // none: between frames 2 and 3
+    } cases[] = {{"input, before the main-thread queue", LoopPhase::Input},
+        {"early update, before the main-thread queue", LoopPhase::EarlyUpdate}, {"update", LoopPhase::Update},
+        {"between frames", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameLoop loop;
+        int64_t resumedIn = -1;
+        auto call = [&]() -> Task<void> {
+            co_await RunOnThreadPool(loop, [] { return 1; });
+            resumedIn = loop.GetTime().FrameCount();
+        };
+        std::vector<Task<void>> tasks;
+        auto callAndWait = [&] {
+            tasks.push_back(call());
+            WaitForIdleWorkers(loop);
+        };
+        if (c.phase)
+            loop.AddStep(*c.phase, -2000, [&] {
+                if (loop.GetTime().FrameCount() == 2)
+                    callAndWait();
+            });
+        for (int frame = 1; frame <= 4; ++frame) {
+            loop.RunFrame(Step);
+            if (frame == 2 && !c.phase)
+                callAndWait();
+        }
+        EXPECT_EQ(resumedIn, 3);
+    }
+}
+
+TEST(ThreadPoolTest, WorkGivenToALoopResumesInThatLoop)
+{
+    FrameLoop loop;
+    FrameLoop newer;
+    auto task = RunOnThreadPool(loop, [] { return 7; });
+    WaitForIdleWorkers(loop);
+    for (int frame = 0; frame < 3; ++frame)
+        newer.RunFrame(Step);
+    EXPECT_FALSE(task.IsCompleted());
+    loop.RunFrame(Step);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(task.GetResult(), 7);
 }
 
 } // namespace
