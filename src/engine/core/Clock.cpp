@@ -20,10 +20,10 @@ std::shared_ptr<Clock>& InstalledClock()
 
 } // namespace
 
-Clock& Clock::Current()
+std::shared_ptr<Clock> Clock::Current()
 {
     std::lock_guard lock(ClockMutex());
-    return *InstalledClock();
+    return InstalledClock();
 }
 
 std::shared_ptr<Clock> Clock::Install(std::shared_ptr<Clock> clock)

@@ -16,9 +16,11 @@ public:
     // Calendar time, for timestamps the player sees (dates, midnight).
     virtual std::chrono::system_clock::time_point WallNow() const = 0;
 
-    // The process-wide clock; a SystemClock unless one was installed.
-    static Clock& Current();
-    // Installs a clock and returns the previous one, so a test can put it back.
+    // The process-wide clock; a SystemClock unless one was installed. Shared, so that an
+    // install on another thread leaves the caller's clock alive. Any thread.
+    static std::shared_ptr<Clock> Current();
+    // Installs a clock (null: a SystemClock) and returns the previous one, so a test can put
+    // it back. Any thread.
     static std::shared_ptr<Clock> Install(std::shared_ptr<Clock> clock);
 };
 

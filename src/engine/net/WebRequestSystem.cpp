@@ -50,7 +50,7 @@ WebTransport& WebRequestSystem::Transport()
 
 void WebRequestSystem::Start(std::shared_ptr<Transfer> transfer)
 {
-    transfer->Begin(this, _maxBodyBytes, Clock::Current().MonotonicSeconds());
+    transfer->Begin(this, _maxBodyBytes, Clock::Current()->MonotonicSeconds());
     _active.push_back(transfer);
     try {
         Transport().Start(*transfer);
@@ -86,7 +86,7 @@ void WebRequestSystem::Pump()
     if (_active.empty())
         return;
     Transport().Pump();
-    double now = Clock::Current().MonotonicSeconds();
+    double now = Clock::Current()->MonotonicSeconds();
     // Handlers may send, abort or destroy requests while they run: walk a copy.
     std::vector<std::shared_ptr<Transfer>> snapshot = _active;
     for (auto& transfer : snapshot) {

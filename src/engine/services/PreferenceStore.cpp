@@ -67,12 +67,12 @@ void PreferenceStore::DeleteAll()
     _values.clear();
 }
 
-PreferenceStore& PreferenceStore::Current()
+std::shared_ptr<PreferenceStore> PreferenceStore::Current()
 {
     std::lock_guard lock(g_installMutex);
     if (!g_current)
         throw std::logic_error("no preference store is installed");
-    return *g_current;
+    return g_current;
 }
 
 std::shared_ptr<PreferenceStore> PreferenceStore::Install(std::shared_ptr<PreferenceStore> store)

@@ -33,9 +33,11 @@ public:
 
     const std::map<std::string, Value>& Values() const { return _values; }
 
-    // The process-wide store; throws std::logic_error until one is installed.
-    static PreferenceStore& Current();
-    // Installs a store and returns the previous one, so a test can put it back.
+    // The process-wide store; throws std::logic_error until one is installed. Shared, so that
+    // an install on another thread leaves the caller's store alive. Any thread (the store's
+    // values themselves are the main thread's).
+    static std::shared_ptr<PreferenceStore> Current();
+    // Installs a store and returns the previous one, so a test can put it back. Any thread.
     static std::shared_ptr<PreferenceStore> Install(std::shared_ptr<PreferenceStore> store);
 
 protected:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -53,8 +55,19 @@ TEST(PreferenceStoreTest, CurrentNeedsAnInstalledStoreAndInstallReturnsThePrevio
     EXPECT_THROW(PreferenceStore::Current(), std::logic_error);
     auto store = std::make_shared<MemoryPreferenceStore>();
     EXPECT_EQ(PreferenceStore::Install(store), nullptr);
-    EXPECT_EQ(&PreferenceStore::Current(), store.get());
+    EXPECT_EQ(PreferenceStore::Current(), store);
     EXPECT_EQ(PreferenceStore::Install(previous), store);
+}
+
+TEST(PreferenceStoreTest, AStoreInUseOutlivesItsReplacementOnAnotherThread)
+{
+    auto installed = std::make_shared<MemoryPreferenceStore>();
+    installed->SetInt("volume", 7);
+    auto previous = PreferenceStore::Install(installed);
+    installed.reset();
+    auto reader = PreferenceStore::Current();
+    std::thread([&previous] { PreferenceStore::Install(previous); }).join();
+    EXPECT_EQ(reader->GetInt("volume"), 7);
 }
 
 } // namespace
