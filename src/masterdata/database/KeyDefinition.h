@@ -1,13 +1,14 @@
 #pragma once
 
 #include <array>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace ostrel {
 
@@ -27,45 +28,12 @@ template <> struct KeyTraits<int32_t> {
     static std::string ToText(int32_t key) { return std::to_string(key); }
 };
 
-namespace detail {
-inline uint64_t BigEndian(uint64_t value)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        return __builtin_bswap64(value);
-    } else {
-        return value;
-    }
-}
-} // namespace detail
-
 template <> struct KeyTraits<TextKey> {
     static constexpr KeyOrder Order = KeyOrder::OrdinalText;
     static int Compare(const TextKey& a, const TextKey& b);
-    // True when the text holds no byte from 0xEE up. Among such texts UTF-8 byte order is
-    // the UTF-16 code-unit order: only U+E000..U+FFFF against supplementary characters
-    // (lead bytes EE/EF against F0..F4) order differently.
-    static bool ByteOrderIsOrdinal(std::string_view text);
-    // Plain byte order, eight bytes a step: index building compares texts a great many times.
-    static int CompareBytes(std::string_view a, std::string_view b)
-    {
-        size_t common = a.size() < b.size() ? a.size() : b.size();
-        size_t i = 0;
-        for (; i + 8 <= common; i += 8) {
-            uint64_t x = 0;
-            uint64_t y = 0;
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            if (x != y) {
-                return detail::BigEndian(x) < detail::BigEndian(y) ? -1 : 1;
-            }
-        }
-        for (; i < common; ++i) {
-            if (a[i] != b[i]) {
-                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
-            }
-        }
-        return (a.size() > b.size()) - (a.size() < b.size());
-    }
+    // The positions of keys in their stable ordinal order: rows with equal keys keep the
+    // order given. Index building orders many texts, so this is the fast path for it.
+    static std::vector<size_t> StableOrder(std::span<const TextKey> keys);
 
     // None reads as an empty text, as in the messages that show keys.
     static std::string ToText(const TextKey& key) { return key ? std::string(*key) : std::string(); }

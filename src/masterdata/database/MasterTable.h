@@ -3,13 +3,13 @@
 #include "masterdata/database/KeyDefinition.h"
 #include "masterdata/database/KeyNotFoundError.h"
 #include "masterdata/database/MasterTableBase.h"
+#include "masterdata/database/MasterTableStorage.h"
 #include "masterdata/database/MetaTable.h"
 #include "masterdata/database/RangeView.h"
 
 #include "engine/serial/Field.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -23,30 +23,28 @@
 
 namespace ostrel {
 
-// The generic read-only table. Schema names the row type, the table name and class, and
-// `Keys`: the primary key first, then the secondary keys in the record's declaration order.
-// Key number K below counts in that tuple, so K = 0 is the primary key.
-//
-// The rows are kept in the order given (the file stores them by primary key); each
-// secondary key gets a stably sorted copy of the row references, so rows with equal keys
-// stay in primary-key order.
+// The generic read-only table: look-ups, ranges and validation over its storage. Schema
+// names the row type, the table name and class, and `Keys`: the primary key first, then the
+// secondary keys in the record's declaration order. Key number K below counts in that
+// tuple, so K = 0 is the primary key.
 template <class Schema> class MasterTable : public MasterTableBase {
-    using KeyTuple = std::remove_cvref_t<decltype(Schema::Keys)>;
+    using Storage = MasterTableStorage<Schema>;
 
 public:
     using Row = typename Schema::Row;
-    static constexpr size_t KeyCount = std::tuple_size_v<KeyTuple>;
-    template <size_t K> using KeyOf = typename std::tuple_element_t<K, KeyTuple>::Key;
+    static constexpr size_t KeyCount = Storage::KeyCount;
+    template <size_t K> using KeyOf = typename Storage::template KeyOf<K>;
     using PrimaryKey = KeyOf<0>;
 
     static constexpr std::string_view Name = Schema::TableName;
     static constexpr auto PrimaryKeySelector = std::get<0>(Schema::Keys).select;
 
-    explicit MasterTable(std::vector<Row> sortedData) : _data(Build(std::move(sortedData))) { }
+    explicit MasterTable(std::vector<Row> sortedData)
+        : _data(std::make_shared<const Storage>(std::move(sortedData))) { }
 
     std::string_view TableName() const override { return Schema::TableName; }
-    size_t Count() const override { return _data->rows.size(); }
-    const std::vector<Row>& Rows() const { return _data->rows; }
+    size_t Count() const override { return _data->Rows().size(); }
+    const std::vector<Row>& Rows() const { return _data->Rows(); }
 
     RangeView<Row> All() const { return Whole<0>(true); }
     RangeView<Row> AllReverse() const { return Whole<0>(false); }
@@ -78,8 +76,8 @@ public:
     // of this table's own.
     std::shared_ptr<const Row> Share(const Row& row) const
     {
-        const Row* rows = _data->rows.data();
-        if (std::less<>()(&row, rows) || !std::less<>()(&row, rows + _data->rows.size())) {
+        const Row* rows = _data->Rows().data();
+        if (std::less<>()(&row, rows) || !std::less<>()(&row, rows + _data->Rows().size())) {
             throw std::invalid_argument(
                 "MasterTable::Share: the row is not one of " + std::string(Schema::TableName) + "'s");
         }
@@ -149,155 +147,16 @@ protected:
     template <size_t K> RangeView<Row> SortBy() const { return Whole<K>(true); }
 
 private:
-    struct Data {
-        std::vector<Row> rows;
-        std::array<std::vector<const Row*>, KeyCount> indexes;
-        // Every integer key side by side in its index's order, so searches compare without
-        // visiting rows; number 0 holds the ids.
-        std::array<std::vector<int32_t>, KeyCount> intKeys;
-        // With strictly ascending ids every search finds the same row, so the exact look-up,
-        // the one the screens call most, may use an open-addressing hash of id to position.
-        struct IdSlot {
-            int32_t id;
-            int32_t position; // -1: empty
-        };
-        std::vector<IdSlot> idSlots;
-        uint32_t idShift = 0;
-    };
-
     struct Nearest {
         bool found;
         std::ptrdiff_t lo; // the equal row when found
         std::ptrdiff_t hi;
     };
 
-    static constexpr bool HasIntegerPrimaryKey = std::is_same_v<PrimaryKey, int32_t>;
-
-    static std::shared_ptr<const Data> Build(std::vector<Row> sortedData)
-    {
-        auto data = std::make_shared<Data>();
-        data->rows = std::move(sortedData);
-        auto& primary = data->indexes[0];
-        primary.reserve(data->rows.size());
-        for (const Row& row : data->rows) {
-            primary.push_back(&row);
-        }
-        if constexpr (HasIntegerPrimaryKey) {
-            auto& ids = data->intKeys[0];
-            ids.reserve(data->rows.size());
-            for (const Row& row : data->rows) {
-                ids.push_back(PrimaryKeySelector(row));
-            }
-            bool strictlyAscending
-                = std::adjacent_find(ids.begin(), ids.end(), [](int32_t a, int32_t b) { return a >= b; }) == ids.end();
-            if (strictlyAscending && !ids.empty()) {
-                BuildIdSlots(*data);
-            }
-        }
-        BuildSecondary(*data, std::make_index_sequence<KeyCount> {});
-        return data;
-    }
-
-    static uint32_t IdSlotOf(int32_t id, uint32_t shift) { return (static_cast<uint32_t>(id) * 0x9E3779B9u) >> shift; }
-
-    // At most half full, so probe runs stay short.
-    static void BuildIdSlots(Data& data)
-    {
-        uint32_t bits = 1;
-        while ((size_t {1} << bits) < data.intKeys[0].size() * 2) {
-            ++bits;
-        }
-        data.idShift = 32 - bits;
-        data.idSlots.assign(size_t {1} << bits, {0, -1});
-        const uint32_t mask = (uint32_t {1} << bits) - 1;
-        for (size_t position = 0; position < data.intKeys[0].size(); ++position) {
-            uint32_t slot = IdSlotOf(data.intKeys[0][position], data.idShift);
-            while (data.idSlots[slot].position >= 0) {
-                slot = (slot + 1) & mask;
-            }
-            data.idSlots[slot] = {data.intKeys[0][position], static_cast<int32_t>(position)};
-        }
-    }
-
-    template <size_t... K> static void BuildSecondary(Data& data, std::index_sequence<K...>)
-    {
-        ((K == 0 ? void() : SortIndex<K>(data)), ...);
-    }
-
-    template <size_t K> static void SortIndex(Data& data)
-    {
-        using Key = KeyOf<K>;
-        constexpr auto select = std::get<K>(Schema::Keys).select;
-        std::vector<std::pair<Key, const Row*>> keyed;
-        keyed.reserve(data.rows.size());
-        for (const Row& row : data.rows) {
-            keyed.emplace_back(select(row), &row);
-        }
-        SortKeyed(keyed);
-        auto& index = data.indexes[K];
-        index.reserve(keyed.size());
-        for (const auto& entry : keyed) {
-            index.push_back(entry.second);
-        }
-        if constexpr (std::is_same_v<Key, int32_t>) {
-            auto& keys = data.intKeys[K];
-            keys.reserve(keyed.size());
-            for (const auto& entry : keyed) {
-                keys.push_back(entry.first);
-            }
-        }
-    }
-
-    // Stable, so rows with equal keys stay in primary-key order. Keys often arrive in order
-    // already, which one pass detects.
-    template <class Key> static void SortKeyed(std::vector<std::pair<Key, const Row*>>& keyed)
-    {
-        if constexpr (std::is_same_v<Key, TextKey>) {
-            // The texts copied side by side: comparisons then read a compact block instead of
-            // rows scattered over the table. The keys view that copy, so once sorted only the
-            // row order may be used.
-            size_t total = 0;
-            for (const auto& entry : keyed) {
-                total += entry.first ? entry.first->size() : 0;
-            }
-            std::string packed;
-            packed.reserve(total);
-            for (auto& entry : keyed) {
-                if (entry.first) {
-                    size_t at = packed.size();
-                    packed.append(*entry.first);
-                    entry.first = std::string_view(packed.data() + at, entry.first->size());
-                }
-            }
-            // Without the bytes that reorder UTF-16 against UTF-8, plain byte order is the
-            // ordinal order, and far cheaper to compare.
-            bool byteOrder = std::all_of(keyed.begin(), keyed.end(),
-                [](const auto& entry) { return !entry.first || KeyTraits<TextKey>::ByteOrderIsOrdinal(*entry.first); });
-            if (byteOrder) {
-                SortKeyedBy(keyed, [](const auto& a, const auto& b) {
-                    return a.first && b.first ? KeyTraits<TextKey>::CompareBytes(*a.first, *b.first) < 0
-                                              : !a.first && b.first;
-                });
-            } else {
-                SortKeyedBy(
-                    keyed, [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
-            }
-        } else {
-            SortKeyedBy(
-                keyed, [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; });
-        }
-    }
-
-    template <class Key, class Less> static void SortKeyedBy(std::vector<std::pair<Key, const Row*>>& keyed, Less less)
-    {
-        if (!std::is_sorted(keyed.begin(), keyed.end(), less)) {
-            std::stable_sort(keyed.begin(), keyed.end(), less);
-        }
-    }
-
-    std::ptrdiff_t Size() const { return static_cast<std::ptrdiff_t>(_data->rows.size()); }
-
-    template <size_t K> const Row* const* Index() const { return _data->indexes[K].data(); }
+    std::ptrdiff_t Size() const { return _data->Size(); }
+    template <size_t K> const Row* const* Index() const { return _data->template Index<K>(); }
+    template <size_t K> const Row* RowAt(std::ptrdiff_t position) const { return _data->template RowAt<K>(position); }
+    template <size_t K> KeyOf<K> KeyAt(std::ptrdiff_t position) const { return _data->template KeyAt<K>(position); }
 
     // Out of line, so the look-up itself stays small enough to inline.
     template <size_t K> [[noreturn, gnu::noinline]] static void ThrowKeyNotFound(const KeyOf<K>& key)
@@ -306,32 +165,13 @@ private:
             "DataType: " + std::string(Row::TypeName) + ", Key: " + KeyTraits<KeyOf<K>>::ToText(key));
     }
 
-    // The primary order is the row array itself, one indirection fewer than its index.
-    template <size_t K> const Row* RowAt(std::ptrdiff_t position) const
-    {
-        if constexpr (K == 0) {
-            return _data->rows.data() + position;
-        } else {
-            return Index<K>()[position];
-        }
-    }
-
-    template <size_t K> KeyOf<K> KeyAt(std::ptrdiff_t position) const
-    {
-        if constexpr (std::is_same_v<KeyOf<K>, int32_t>) {
-            return _data->intKeys[K][position];
-        } else {
-            return std::get<K>(Schema::Keys).select(*Index<K>()[position]);
-        }
-    }
-
     // The classic probe: with duplicate keys, the first equal row it meets wins, and the
     // nearest and range searches settle on that same row.
     template <size_t K> std::ptrdiff_t ExactPosition(const KeyOf<K>& key) const
     {
-        if constexpr (K == 0 && HasIntegerPrimaryKey) {
-            if (!_data->idSlots.empty()) {
-                return HashedIdPosition(key);
+        if constexpr (K == 0 && Storage::HasIntegerPrimaryKey) {
+            if (_data->HasIdHash()) {
+                return _data->HashedIdPosition(key);
             }
         }
         std::ptrdiff_t lo = 0;
@@ -349,17 +189,6 @@ private:
             }
         }
         return -1;
-    }
-
-    std::ptrdiff_t HashedIdPosition(int32_t key) const
-    {
-        const auto* slots = _data->idSlots.data();
-        const uint32_t mask = static_cast<uint32_t>(_data->idSlots.size() - 1);
-        for (uint32_t slot = IdSlotOf(key, _data->idShift);; slot = (slot + 1) & mask) {
-            if (slots[slot].position < 0 || slots[slot].id == key) {
-                return slots[slot].position;
-            }
-        }
     }
 
     template <size_t K> Nearest NearestPosition(const KeyOf<K>& key) const
@@ -455,7 +284,7 @@ private:
         return properties;
     }
 
-    std::shared_ptr<const Data> _data;
+    std::shared_ptr<const Storage> _data;
 };
 
 } // namespace ostrel

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,32 @@ TEST(MasterTableTest, TextKeysWithoutHighBytesOrderTheSame)
     ItemTable longer({{1, 0, "abcdefgh1"}, {2, 0, "abcdefgh"}, {3, 0, "abcdefgh0z"}, {4, 0, "abcdefgi"},
         {5, 0, "abcdefgH"}, {6, 0, "abcdefgh0zz\x01"}});
     EXPECT_EQ(Ids(longer.SortByCode()), (std::vector<int32_t> {5, 2, 3, 6, 1, 4}));
+}
+
+TEST(MasterTableTest, TextKeyOrderMatchesAStableSortByTheOrdinalComparison)
+{
+    // Duplicates, none, shared prefixes longer than eight bytes, and with the last piece the
+    // characters that reorder UTF-8 against UTF-16, so both sort paths run.
+    const std::vector<std::string> pieces = {"", "a", "B", "あ", "abcdefgh", "abcdefgH", "\uFF5E", "\U0001F600"};
+    for (size_t usable : {pieces.size() - 2, pieces.size()}) {
+        std::mt19937 random(7);
+        std::vector<std::string> texts;
+        std::vector<TextKey> keys;
+        texts.reserve(400);
+        for (int i = 0; i < 400; ++i) {
+            std::string text;
+            for (int n = static_cast<int>(random() % 3); n >= 0; --n)
+                text += pieces[random() % usable];
+            texts.push_back(std::move(text));
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            keys.push_back(i % 17 == 0 ? TextKey() : TextKey(texts[i]));
+        std::vector<size_t> expected(keys.size());
+        std::iota(expected.begin(), expected.end(), size_t {0});
+        std::stable_sort(expected.begin(), expected.end(),
+            [&](size_t a, size_t b) { return KeyTraits<TextKey>::Compare(keys[a], keys[b]) < 0; });
+        EXPECT_EQ(KeyTraits<TextKey>::StableOrder(keys), expected) << usable;
+    }
 }
 
 TEST(MasterTableTest, IdLookUpsOverManySparseIds)
