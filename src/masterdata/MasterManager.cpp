@@ -10,13 +10,28 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace ostrel {
+namespace {
+
+MasterManager* g_scopedInstance = nullptr;
+
+} // namespace
 
 MasterManager& MasterManager::Instance()
 {
     static MasterManager instance;
-    return instance;
+    return g_scopedInstance ? *g_scopedInstance : instance;
+}
+
+MasterManager::ScopedInstance::ScopedInstance() : _previous(std::exchange(g_scopedInstance, &_manager))
+{
+}
+
+MasterManager::ScopedInstance::~ScopedInstance()
+{
+    g_scopedInstance = _previous;
 }
 
 void MasterManager::RegisterMessagePackResolver()

@@ -21,8 +21,12 @@ public:
     static constexpr std::string_view MasterDataFileName = "MasterData";
     static constexpr std::string_view MasterDataExtension = ".bytes";
 
-    // Created on first use, never replaced.
+    // Created on first use, never replaced; a ScopedInstance stands in for it while alive.
     static MasterManager& Instance();
+
+    // For tests: while alive, Instance() is a fresh manager of its own, so no test sees the
+    // data another one loaded; the previous instance is back when it ends. Scopes nest.
+    class ScopedInstance;
 
     // Tests and tools may hold their own manager; the client uses Instance().
     explicit MasterManager(std::shared_ptr<IResourceLoader> resourceLoader = nullptr)
@@ -60,6 +64,18 @@ private:
     std::shared_ptr<IResourceLoader> _resourceLoader;
     std::shared_ptr<const MemoryDatabase> _database;
     std::optional<std::string> _dataVersion;
+};
+
+class MasterManager::ScopedInstance {
+public:
+    ScopedInstance();
+    ~ScopedInstance();
+    ScopedInstance(const ScopedInstance&) = delete;
+    ScopedInstance& operator=(const ScopedInstance&) = delete;
+
+private:
+    MasterManager _manager;
+    MasterManager* _previous;
 };
 
 } // namespace ostrel

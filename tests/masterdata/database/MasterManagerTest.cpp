@@ -129,6 +129,29 @@ TEST_F(MasterManagerTest, ALoadWithoutAResourceLoaderFails)
     EXPECT_EQ(unconnected.Database(), nullptr);
 }
 
+TEST_F(MasterManagerTest, AScopedInstanceStandsInForTheSharedOneAndGoesBack)
+{
+    AddMasterData(sample.Builder().Build());
+    MasterManager& shared = MasterManager::Instance();
+    const std::shared_ptr<const MemoryDatabase> sharedDatabase = shared.Database();
+    {
+        MasterManager::ScopedInstance scoped;
+        MasterManager& current = MasterManager::Instance();
+        EXPECT_NE(&current, &shared);
+        current.SetResourceLoader(std::make_shared<AddressableResourceLoader>(assets));
+        engine::Task<bool> load = current.LoadAsync("1_0");
+        ASSERT_TRUE(Finish(load));
+        {
+            MasterManager::ScopedInstance inner;
+            EXPECT_EQ(MasterManager::Instance().Database(), nullptr);
+        }
+        EXPECT_EQ(&MasterManager::Instance(), &current);
+        EXPECT_NE(current.Database(), nullptr);
+    }
+    EXPECT_EQ(&MasterManager::Instance(), &shared);
+    EXPECT_EQ(shared.Database(), sharedDatabase);
+}
+
 TEST(MasterManagerPathsTest, FileNameAndPath)
 {
     EXPECT_EQ(MasterManager::GetLocalMasterDataFileName("1_0"), "MasterData_1_0");

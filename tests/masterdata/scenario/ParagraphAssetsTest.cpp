@@ -164,9 +164,7 @@ TEST(ParagraphAssetsTest, ApplyPrevParagraphKeepsTheFoundRows)
 
 TEST(ParagraphAssetsTest, WithoutLoadedMasterDataTheRequestFailsClearly)
 {
-    if (MasterManager::Instance().Database()) {
-        GTEST_SKIP() << "another test loaded master data into the shared manager";
-    }
+    MasterManager::ScopedInstance fresh;
     Paragraph paragraph;
     testing::RecordingRequestHandler handler;
     EXPECT_THROW(paragraph.RequireAssets(handler), std::logic_error);
