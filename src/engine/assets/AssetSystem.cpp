@@ -74,7 +74,7 @@ std::shared_ptr<AssetSystem::Operation> AssetSystem::StartOperation(const Key& k
     for (const auto& provider : _providers) {
         if (provider->Contains(key.first, key.second)) {
             _inFlight[key] = operation;
-            Run(operation, provider).Forget();
+            Run(_loop, operation, provider).Forget();
             return operation;
         }
     }
@@ -84,11 +84,12 @@ std::shared_ptr<AssetSystem::Operation> AssetSystem::StartOperation(const Key& k
 }
 
 // Touches nothing but the operation: the asset system notices the outcome in its next update.
-Task<void> AssetSystem::Run(std::shared_ptr<Operation> operation, std::shared_ptr<AssetProvider> provider)
+Task<void> AssetSystem::Run(
+    FrameLoop& loop, std::shared_ptr<Operation> operation, std::shared_ptr<AssetProvider> provider)
 {
     const auto& [address, kind] = operation->key;
     try {
-        auto asset = co_await provider->LoadAsync(address, kind);
+        auto asset = co_await provider->LoadAsync(loop, address, kind);
         if (!asset) {
             operation->error = LoadFailure(address, kind, "the provider returned nothing");
         } else if (asset->Kind() != kind) {

@@ -88,7 +88,8 @@ private:
         int references = 0;
     };
 
-    static Task<void> Run(std::shared_ptr<Operation> operation, std::shared_ptr<AssetProvider> provider);
+    static Task<void> Run(
+        FrameLoop& loop, std::shared_ptr<Operation> operation, std::shared_ptr<AssetProvider> provider);
     static std::string WrongClassMessage(const std::string& address, AssetKind kind);
     std::shared_ptr<Operation> StartOperation(const Key& key);
     std::shared_ptr<Asset> TakeReference(const Operation& operation);

@@ -64,7 +64,7 @@ bool ContentDirectoryProvider::Contains(const std::string& address, AssetKind ki
     return Find(address, kind).file.status != BeneathFile::Status::Missing;
 }
 
-Task<std::shared_ptr<Asset>> ContentDirectoryProvider::LoadAsync(const std::string& address, AssetKind kind)
+Task<std::shared_ptr<Asset>> ContentDirectoryProvider::LoadAsync(FrameLoop&, const std::string& address, AssetKind kind)
 {
     try {
         return Task<std::shared_ptr<Asset>>::FromResult(Read(address, kind));

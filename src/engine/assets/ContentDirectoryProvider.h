@@ -32,7 +32,7 @@ public:
     void SetImageDecoder(ImageDecoder decoder) { _imageDecoder = std::move(decoder); }
 
     bool Contains(const std::string& address, AssetKind kind) const override;
-    Task<std::shared_ptr<Asset>> LoadAsync(const std::string& address, AssetKind kind) override;
+    Task<std::shared_ptr<Asset>> LoadAsync(FrameLoop& loop, const std::string& address, AssetKind kind) override;
 
 private:
     struct Found {

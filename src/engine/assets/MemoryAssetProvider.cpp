@@ -49,13 +49,13 @@ int MemoryAssetProvider::DelayFramesOf(const std::string& address) const
     return found == _delayFrames.end() ? _defaultDelayFrames : found->second;
 }
 
-Task<std::shared_ptr<Asset>> MemoryAssetProvider::LoadAsync(const std::string& address, AssetKind kind)
+Task<std::shared_ptr<Asset>> MemoryAssetProvider::LoadAsync(FrameLoop& loop, const std::string& address, AssetKind kind)
 {
     // The address is copied: the caller's string need not outlive the first suspension.
     std::string name = address;
     ++_loadCounts[name];
     if (int frames = DelayFramesOf(name); frames > 0)
-        co_await DelayFrame(frames);
+        co_await DelayFrame(loop, frames);
     if (auto failure = _failures.find(name); failure != _failures.end())
         throw std::runtime_error(failure->second);
     auto found = _assets.find({name, kind});

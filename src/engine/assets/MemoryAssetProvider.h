@@ -36,7 +36,7 @@ public:
     int LoadCount(const std::string& address) const;
 
     bool Contains(const std::string& address, AssetKind kind) const override;
-    Task<std::shared_ptr<Asset>> LoadAsync(const std::string& address, AssetKind kind) override;
+    Task<std::shared_ptr<Asset>> LoadAsync(FrameLoop& loop, const std::string& address, AssetKind kind) override;
 
 private:
     int DelayFramesOf(const std::string& address) const;

@@ -9,29 +9,46 @@ namespace engine {
 
 namespace {
 
-Observable<int64_t> Scheduled(double dueSeconds, std::optional<double> periodSeconds, bool ignoreTimeScale)
+// A null loop stands for the one current at subscription.
+Observable<int64_t> Scheduled(
+    FrameLoop* loop, double dueSeconds, std::optional<double> periodSeconds, bool ignoreTimeScale)
 {
     return Observable<int64_t>([=](std::shared_ptr<Observer<int64_t>> observer) {
-        auto& scheduler = FrameLoop::Current().Service<FrameStreamScheduler>();
+        auto& scheduler = (loop ? *loop : FrameLoop::Current()).Service<FrameStreamScheduler>();
         return scheduler.Start(std::move(observer), dueSeconds, periodSeconds, ignoreTimeScale);
     });
 }
 
 } // namespace
 
+Observable<int64_t> Timer(FrameLoop& loop, double dueSeconds, bool ignoreTimeScale)
+{
+    return Scheduled(&loop, dueSeconds, std::nullopt, ignoreTimeScale);
+}
+
 Observable<int64_t> Timer(double dueSeconds, bool ignoreTimeScale)
 {
-    return Scheduled(dueSeconds, std::nullopt, ignoreTimeScale);
+    return Scheduled(nullptr, dueSeconds, std::nullopt, ignoreTimeScale);
+}
+
+Observable<int64_t> Interval(FrameLoop& loop, double periodSeconds, bool ignoreTimeScale)
+{
+    return Scheduled(&loop, periodSeconds, periodSeconds, ignoreTimeScale);
 }
 
 Observable<int64_t> Interval(double periodSeconds, bool ignoreTimeScale)
 {
-    return Scheduled(periodSeconds, periodSeconds, ignoreTimeScale);
+    return Scheduled(nullptr, periodSeconds, periodSeconds, ignoreTimeScale);
+}
+
+Observable<int64_t> EveryFrame(FrameLoop& loop)
+{
+    return Scheduled(&loop, 0.0, 0.0, true);
 }
 
 Observable<int64_t> EveryFrame()
 {
-    return Scheduled(0.0, 0.0, true);
+    return Scheduled(nullptr, 0.0, 0.0, true);
 }
 
 } // namespace engine

@@ -103,20 +103,11 @@ public:
         });
     }
 
-    // Passes a value, then drops values until seconds have passed since it. Time is the
-    // current loop's unscaled time, so a paused game (time scale 0) still lets taps through.
-    Observable<T> ThrottleFirst(double seconds) const
-    {
-        return Lift<T>([seconds](const std::shared_ptr<Observer<T>>& downstream) {
-            return [downstream, seconds, passedAt = std::optional<double>()](const T& value) mutable {
-                double now = FrameLoop::Current().GetTime().UnscaledTimeSinceStart();
-                if (passedAt && now - *passedAt < seconds - FrameTimeTolerance)
-                    return;
-                passedAt = now;
-                downstream->OnNext(value);
-            };
-        });
-    }
+    // Passes a value, then drops values until seconds have passed since it. Time is the loop's
+    // unscaled time, so a paused game (time scale 0) still lets taps through: the loop named
+    // (code acting for a node names its Loop()), or else the one current when a value comes.
+    Observable<T> ThrottleFirst(FrameLoop& loop, double seconds) const { return ThrottleFirstOn(&loop, seconds); }
+    Observable<T> ThrottleFirst(double seconds) const { return ThrottleFirstOn(nullptr, seconds); }
 
     // The last value, once the stream completes after at least one. A stream that completes
     // empty fails the task with EmptyStreamException; an error fails it; the token cancels it.
@@ -125,6 +116,19 @@ public:
     Task<T> FirstAsync(CancellationToken token = {}) const { return TaskObserver<T>::Start(*this, true, token); }
 
 private:
+    Observable<T> ThrottleFirstOn(FrameLoop* loop, double seconds) const
+    {
+        return Lift<T>([loop, seconds](const std::shared_ptr<Observer<T>>& downstream) {
+            return [downstream, loop, seconds, passedAt = std::optional<double>()](const T& value) mutable {
+                double now = (loop ? *loop : FrameLoop::Current()).GetTime().UnscaledTimeSinceStart();
+                if (passedAt && now - *passedAt < seconds - FrameTimeTolerance)
+                    return;
+                passedAt = now;
+                downstream->OnNext(value);
+            };
+        });
+    }
+
     // A stream that subscribes to this one with an observer whose value handling makeOnNext
     // builds per subscription; errors and completion pass through.
     template <class U, class MakeOnNext> Observable<U> Lift(MakeOnNext makeOnNext) const

@@ -22,7 +22,7 @@ bool TemplateRegistry::Contains(const std::string& address, AssetKind kind) cons
     return kind == AssetKind::Template && _templates.count(address) != 0;
 }
 
-Task<std::shared_ptr<Asset>> TemplateRegistry::LoadAsync(const std::string& address, AssetKind kind)
+Task<std::shared_ptr<Asset>> TemplateRegistry::LoadAsync(FrameLoop&, const std::string& address, AssetKind kind)
 {
     auto found = _templates.find(address);
     if (kind != AssetKind::Template || found == _templates.end())

@@ -20,7 +20,7 @@ public:
         const std::string& address, GameObjectTemplate::Build build, TransformKind rootKind = TransformKind::Plain);
 
     bool Contains(const std::string& address, AssetKind kind) const override;
-    Task<std::shared_ptr<Asset>> LoadAsync(const std::string& address, AssetKind kind) override;
+    Task<std::shared_ptr<Asset>> LoadAsync(FrameLoop& loop, const std::string& address, AssetKind kind) override;
 
 private:
     std::map<std::string, std::shared_ptr<GameObjectTemplate>> _templates;

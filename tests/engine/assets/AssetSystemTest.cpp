@@ -34,7 +34,7 @@ public:
         seen.push_back(address);
         return true;
     }
-    Task<std::shared_ptr<Asset>> LoadAsync(const std::string& address, AssetKind) override
+    Task<std::shared_ptr<Asset>> LoadAsync(FrameLoop&, const std::string& address, AssetKind) override
     {
         seen.push_back(address);
         return Task<std::shared_ptr<Asset>>::FromResult(std::make_shared<TextAsset>(std::string_view("reached")));
@@ -106,6 +106,15 @@ TEST_F(AssetSystemTest, DelayedLoadCompletesAfterItsDelay)
     // Three frames more than the one frame every load takes.
     EXPECT_EQ(RunUntilDone(load), 4);
     EXPECT_EQ(load.GetResult()->Frequency(), 44100);
+}
+
+TEST_F(AssetSystemTest, ADelayedLoadWaitsOnTheAssetSystemsLoopWhenANewerOneExists)
+{
+    memory->Add("Bgm/title", AudioClip(44100, 2, 44100));
+    memory->SetDelayFrames("Bgm/title", 3);
+    FrameLoop newer;
+    auto load = assets.Load<AudioClip>("Bgm/title");
+    EXPECT_EQ(RunUntilDone(load), 4);
 }
 
 TEST_F(AssetSystemTest, ConcurrentLoadsOfOneAddressShareOneProviderLoad)

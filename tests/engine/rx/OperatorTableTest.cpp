@@ -152,6 +152,32 @@ TEST(OperatorTableTest, TimeBasedStreamsCountFromTheFrameAfterSubscribing)
     EXPECT_EQ(trace, (std::vector<std::string> {"frame@4", "timer@6"}));
 }
 
+TEST(OperatorTableTest, StreamsOnANamedLoopRunOnItsTimeOnly)
+{
+    FrameLoop loop;
+    FrameLoop newer;
+    auto runNewer = [&] {
+        for (int i = 0; i < 10; ++i)
+            newer.RunFrame(1.0f / 60.0f);
+    };
+    std::vector<std::string> trace;
+    auto record = [&](const char* name) {
+        return [&trace, name](int64_t value) { trace.push_back(name + std::to_string(value)); };
+    };
+    auto timer = Timer(loop, 0.05).Subscribe(record("timer"));
+    auto interval = Interval(loop, 0.05).Take(1).Subscribe(record("interval"));
+    auto everyFrame = EveryFrame(loop).Take(1).Subscribe(record("frame"));
+    Subject<int64_t> taps;
+    auto throttled = taps.AsObservable().ThrottleFirst(loop, 0.1).Subscribe(record("tap"));
+    taps.OnNext(1);
+    runNewer();
+    taps.OnNext(2); // no time has passed on the loop
+    EXPECT_EQ(trace, (std::vector<std::string> {"tap1"}));
+    for (int i = 0; i < 3; ++i)
+        loop.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(trace, (std::vector<std::string> {"tap1", "frame0", "timer0", "interval0"}));
+}
+
 TEST(OperatorTableTest, DisposedTimersStopAndLeaveTheScheduler)
 {
     FrameLoop loop;
