@@ -3,10 +3,10 @@
 #include "masterdata/MessagePackResolverInitializer.h"
 
 #include "framework/DeferredAssetLoader.h"
+#include "framework/TamberLogger.h"
 
 #include "engine/assets/AssetLoadException.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/log/Log.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -52,10 +52,10 @@ std::string MasterManager::GetLocalMasterDataPath(std::string_view dataVersion)
 
 engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion)
 {
-    engine::Log::Info("MasterManager : LoadDataVersion=" + dataVersion);
+    TamberLogger::Log("MasterManager : LoadDataVersion=" + dataVersion);
     RegisterMessagePackResolver();
     std::string fileName = GetLocalMasterDataFileName(dataVersion);
-    engine::Log::Info("MasterDataをローカルから取得します: " + fileName);
+    TamberLogger::Log("MasterDataをローカルから取得します: " + fileName);
     co_return co_await LoadMasterDataFromLocal(std::move(fileName));
 }
 

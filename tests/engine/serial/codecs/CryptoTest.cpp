@@ -3,6 +3,7 @@
 #include "engine/serial/CodecError.h"
 #include "engine/serial/Guid.h"
 #include "engine/serial/SecureRandom.h"
+#include "engine/serial/Sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,12 @@ TEST(GuidTest, VersionFourLowerCaseTextAndUnique)
         seen.insert(guid);
     }
     EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST(Sha256Test, KnownAnswers)
+{
+    EXPECT_EQ(Sha256::HexDigest(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Sha256::HexDigest("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(SecureRandomTest, BytesAndUniformRange)
