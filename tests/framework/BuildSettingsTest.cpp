@@ -1,0 +1,124 @@
+#include "framework/BuildSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace ostrel {
+namespace {
+
+// The shipped file with one key's line replaced (or removed, with an empty replacement).
+std::string ShippedWith(const std::string& key, const std::string& line)
+{
+    std::ifstream in(OSTREL_SETTINGS_FILE);
+    std::string text, current;
+    while (std::getline(in, current)) {
+        if (current.find("\"" + key + "\"") != std::string::npos) {
+            if (line.empty())
+                continue;
+            current = line;
+        }
+        text += current + "\n";
+    }
+    return text;
+}
+
+TEST(BuildSettingsTest, TheShippedFileHoldsEveryKey)
+{
+    BuildSettings settings = BuildSettings::Load(OSTREL_SETTINGS_FILE);
+    for (const auto& key : BuildSettings::Keys())
+        EXPECT_TRUE(key.valid(settings.Get(key.name))) << key.name;
+    EXPECT_EQ(settings.Get("CrashReporterUser"), "ClientIdHash");
+    EXPECT_EQ(settings.Get("BaseMasterDataURI").substr(settings.Get("BaseMasterDataURI").find("/internal")),
+        "/internal/tamber/ostrel/master_data_");
+}
+
+TEST(BuildSettingsTest, EveryFaultIsOneLineNamingTheFileAndKey)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"ApiBaseUrl\": ", "s.json: not valid JSON: parse error at line 1, column 16: "},
+        {"not an object", "[1, 2]", "s.json: not a JSON object of settings"},
+        {"missing key", ShippedWith("SupportMail", ""), "s.json: key \"SupportMail\": missing"},
+        {"unknown key", ShippedWith("SupportMail", "  \"SupportMail\": \"a@b\", \"Colour\": \"red\","),
+            "s.json: key \"Colour\": not a setting of this build"},
+        {"wrong type", ShippedWith("ApplicationVersion", "  \"ApplicationVersion\": 1,"),
+            "s.json: key \"ApplicationVersion\": expected a string"},
+        {"invalid key", ShippedWith("CrashReporterApiKey", "  \"CrashReporterApiKey\": \"ABCDEF\","),
+            "s.json: key \"CrashReporterApiKey\": expected 32 lower-case hexadecimal digits"},
+        {"plain http", ShippedWith("ApiBaseUrl", "  \"ApiBaseUrl\": \"http://api.ostrel.example\","),
+            "s.json: key \"ApiBaseUrl\": expected an https URL without a path (or http to this machine)"},
+        {"a path", ShippedWith("ApiBaseUrl", "  \"ApiBaseUrl\": \"https://api.ostrel.example/v1\","),
+            "s.json: key \"ApiBaseUrl\": expected an https URL without a path"},
+        {"repeated key", ShippedWith("SupportMail", "  \"SupportMail\": \"a@b\", \"SupportMail\": \"c@d\","),
+            "s.json: key \"SupportMail\": given more than once"},
+    };
+    for (const Case& c : cases) {
+        try {
+            BuildSettings::Parse(c.text, "s.json");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const SettingsError& error) {
+            std::string message = error.what();
+            EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.name;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST(BuildSettingsTest, AFileThatCannotBeReadIsNamed)
+{
+    std::filesystem::path directory
+        = std::filesystem::temp_directory_path() / ("ostrel-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    std::filesystem::path big = directory / "big.json";
+    std::ofstream(big) << std::string(2 << 20, ' ');
+    for (const auto& path : {directory / "absent.json", big}) {
+        try {
+            BuildSettings::Load(path);
+            ADD_FAILURE() << path << ": accepted";
+        } catch (const SettingsError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(path.string() + ": ", 0), 0u) << error.what();
+        }
+    }
+    std::filesystem::remove_all(directory);
+}
+
+TEST(BuildSettingsTest, FlagsOverrideTheFileWithTheSameChecks)
+{
+    BuildSettings settings = BuildSettings::Load(OSTREL_SETTINGS_FILE);
+    settings.Override("ApiBaseUrl", "http://127.0.0.1:8080");
+    EXPECT_EQ(settings.Get("ApiBaseUrl"), "http://127.0.0.1:8080");
+    EXPECT_THROW(settings.Override("ApiBaseUrl", "http://127.0.0.1.example.com"), SettingsError);
+    EXPECT_THROW(
+        {
+            try {
+                settings.Override("CrashReporterUser", "Email");
+            } catch (const SettingsError& error) {
+                EXPECT_STREQ(error.what(), "command line: --CrashReporterUser: expected ClientIdHash or TrackingId");
+                throw;
+            }
+        },
+        SettingsError);
+    EXPECT_THROW(settings.Override("Colour", "red"), SettingsError);
+    EXPECT_EQ(settings.Get("CrashReporterUser"), "ClientIdHash");
+    EXPECT_THROW(settings.Get("Colour"), std::logic_error);
+}
+
+TEST(BuildSettingsTest, CurrentNeedsInstalledSettings)
+{
+    auto previous = BuildSettings::Install(nullptr);
+    EXPECT_THROW(BuildSettings::Current(), std::logic_error);
+    BuildSettings::Install(std::make_shared<const BuildSettings>(BuildSettings::Load(OSTREL_SETTINGS_FILE)));
+    EXPECT_EQ(BuildSettings::Current().Get("ApplicationVersion"), "0.1.0");
+    BuildSettings::Install(previous);
+}
+
+} // namespace
+} // namespace ostrel
