@@ -6,14 +6,13 @@
 // output file. validate exits 1 when it has findings.
 #include "MasterJson.h"
 
+#include "engine/io/ReadWholeFile.h"
+#include "engine/io/WriteFileAtomically.h"
 #include "masterdata/database/MemoryDatabase.h"
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,28 +21,17 @@
 namespace {
 
 constexpr int BadInput = 2;
+// Far above any master data; a larger input is refused before it is read.
+constexpr size_t MaxInputBytes = size_t(1) << 30;
 
 class ToolError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw ToolError(path + ": cannot be opened");
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw ToolError(path + ": cannot be read");
-    }
-    return bytes;
-}
-
 ostrel::MemoryDatabase LoadDatabase(const std::string& path)
 {
-    std::vector<uint8_t> bytes = ReadFile(path);
+    std::vector<uint8_t> bytes = engine::ReadWholeFile(path, MaxInputBytes);
     try {
         return ostrel::MemoryDatabase(bytes);
     } catch (const std::exception& error) {
@@ -51,33 +39,9 @@ ostrel::MemoryDatabase LoadDatabase(const std::string& path)
     }
 }
 
-// Written beside the target and renamed over it, so a failure leaves no partial file.
-void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::path target(path);
-    std::filesystem::path temporary = target;
-    temporary += ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw ToolError(path + ": cannot be written");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw ToolError(path + ": cannot be written");
-    }
-}
-
 int Build(const std::string& rowsPath, const std::string& outputPath)
 {
-    std::vector<uint8_t> text = ReadFile(rowsPath);
+    std::vector<uint8_t> text = engine::ReadWholeFile(rowsPath, MaxInputBytes);
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text.begin(), text.end());
@@ -90,7 +54,7 @@ int Build(const std::string& rowsPath, const std::string& outputPath)
     } catch (const std::exception& error) {
         throw ToolError(rowsPath + ": " + error.what());
     }
-    WriteFileAtomically(outputPath, file);
+    engine::WriteFileAtomically(outputPath, file);
     return 0;
 }
 

@@ -31,3 +31,6 @@ expect_failure("missing master" "absent.bytes: cannot open" import story.csv --m
 expect_failure("bad id" "--id x1" import story.csv --master story.csv -o out.bytes --id x1)
 expect_failure("not a scenario file" "^ostrel-scenario: story.csv: " dump story.csv)
 expect_failure("missing scenario file" "absent.bytes: cannot open" dump absent.bytes)
+file(MAKE_DIRECTORY ${WORK}/folder.csv)
+expect_failure("sheet is a directory" "^ostrel-scenario: folder.csv: cannot read: Is a directory\n$" import folder.csv --master story.csv -o out.bytes --id 1)
+expect_failure("master is a directory" "^ostrel-scenario: folder.csv: cannot read: Is a directory\n$" import story.csv --master folder.csv -o out.bytes --id 1)

@@ -6,8 +6,10 @@
 //   dump FILE
 //       prints a scenario file as JSON.
 // Bad input prints one line naming the file and the fault and exits with 2; an output file is
-// written to a temporary name and renamed, so it is never left half written.
+// replaced whole or not at all.
 
+#include "engine/io/ReadWholeFile.h"
+#include "engine/io/WriteFileAtomically.h"
 #include "engine/serial/Json.h"
 #include "masterdata/database/MemoryDatabase.h"
 #include "masterdata/scenario/SpreadSheetReader.h"
@@ -18,17 +20,17 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Far above any master data or scenario; a larger input is refused before it is read.
+constexpr size_t MaxInputBytes = size_t(1) << 30;
 
 constexpr const char* Usage = "usage: ostrel-scenario import SHEET.csv --master FILE -o FILE [--id N]\n"
                               "       ostrel-scenario dump FILE\n";
@@ -55,42 +57,6 @@ int UsageError()
 {
     std::fputs(Usage, stderr);
     return 2;
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw FileError(path, "cannot open");
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw FileError(path, "cannot read");
-    }
-    return bytes;
-}
-
-// Writes beside the target and renames over it, so readers see the old file or the new one.
-void WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::string temporary = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        throw FileError(path, "cannot create a temporary file beside it");
-    }
-    size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        ok = n > 0;
-        written += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        throw FileError(path, "cannot write");
-    }
 }
 
 std::optional<int32_t> ParseId(std::string_view text)
@@ -159,7 +125,7 @@ int Import(const std::vector<std::string>& args)
 
     ostrel::Story story = InFile(
         *sheetPath, [&] { return ostrel::Story::ParseSpreadSheet(ostrel::SpreadSheetReader::ReadFile(*sheetPath)); });
-    const std::vector<uint8_t> masterBytes = ReadBytes(*masterPath);
+    const std::vector<uint8_t> masterBytes = engine::ReadWholeFile(*masterPath, MaxInputBytes);
     const auto database
         = InFile(*masterPath, [&] { return std::make_shared<const ostrel::MemoryDatabase>(masterBytes); });
     if (id) {
@@ -173,7 +139,7 @@ int Import(const std::vector<std::string>& args)
         story.Id = row->Id();
     }
     story.ApplyDictionaryWord(database->MasterDictionaryWordTable().All());
-    WriteAtomically(*outputPath, story.Encode());
+    engine::WriteFileAtomically(*outputPath, story.Encode());
     return 0;
 }
 
@@ -182,7 +148,7 @@ int Dump(const std::vector<std::string>& args)
     if (args.size() != 1) {
         return UsageError();
     }
-    const std::vector<uint8_t> bytes = ReadBytes(args[0]);
+    const std::vector<uint8_t> bytes = engine::ReadWholeFile(args[0], MaxInputBytes);
     const ostrel::Story story = InFile(args[0], [&] { return ostrel::Story::Decode(bytes); });
     std::puts(StoryToJson(story).dump(2).c_str());
     return 0;

@@ -1,102 +1,32 @@
 #include "engine/services/FilePreferenceStore.h"
 
+#include "engine/io/FileError.h"
+#include "engine/io/ReadWholeFile.h"
+#include "engine/io/WriteFileAtomically.h"
 #include "engine/log/Log.h"
 #include "engine/services/PreferenceFileFormat.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace engine {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(const std::string& what, const std::filesystem::path& path)
-{
-    throw std::system_error(errno, std::generic_category(), what + " " + path.string());
-}
+// Far above what a game keeps in preferences: the store neither reads nor writes a larger file.
+constexpr size_t MaxFileBytes = size_t(64) << 20;
 
 // The file's bytes, or nothing when it does not exist.
 std::optional<std::string> ReadIfPresent(const std::filesystem::path& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
+    try {
+        std::vector<uint8_t> bytes = ReadWholeFile(path, MaxFileBytes);
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const FileError& error) {
+        if (error.code() == std::errc::no_such_file_or_directory)
             return std::nullopt;
-        ThrowErrno("cannot open", path);
+        throw;
     }
-    std::string bytes;
-    char buffer[4096];
-    while (true) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            int error = errno;
-            ::close(fd);
-            errno = error;
-            ThrowErrno("cannot read", path);
-        }
-        if (count == 0)
-            break;
-        bytes.append(buffer, size_t(count));
-    }
-    ::close(fd);
-    return bytes;
-}
-
-// Writes the bytes to a fresh file with mode 0600 and syncs them to the disk.
-void WriteDurably(const std::filesystem::path& path, const std::string& bytes)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        ThrowErrno("cannot create", path);
-    auto fail = [&](const char* what) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(path.c_str());
-        errno = error;
-        ThrowErrno(what, path);
-    };
-    // The mode given to open is reduced by the umask and ignored for an existing file.
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        fail("cannot set the mode of");
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("cannot write");
-        }
-        written += size_t(count);
-    }
-    if (::fsync(fd) != 0)
-        fail("cannot sync");
-    if (::close(fd) != 0) {
-        ::unlink(path.c_str());
-        ThrowErrno("cannot close", path);
-    }
-}
-
-void RenameDurably(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        ThrowErrno("cannot rename " + from.string() + " to", to);
-    // The rename is durable only once the directory entry is.
-    std::filesystem::path directory = to.parent_path();
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        ThrowErrno("cannot open", directory);
-    int result = ::fsync(fd);
-    int error = errno;
-    ::close(fd);
-    errno = error;
-    if (result != 0)
-        ThrowErrno("cannot sync", directory);
 }
 
 bool IsValid(const std::optional<std::string>& bytes)
@@ -175,17 +105,20 @@ void FilePreferenceStore::Save()
 
     // Only a file that reads back is worth keeping; a damaged one never replaces the copy.
     auto current = ReadIfPresent(FilePath());
+    AtomicWriteOptions options;
+    options.access = FileAccess::OwnerOnly;
     if (IsValid(current)) {
-        std::filesystem::path temporary = _directory / "preferences.bak.tmp";
-        WriteDurably(temporary, *current);
-        RenameDurably(temporary, BackupPath());
+        WriteFileAtomically(BackupPath(), *current, options);
         Reached(SaveStep::BackupWritten);
     }
 
-    std::filesystem::path temporary = _directory / "preferences.tmp";
-    WriteDurably(temporary, PreferenceFileFormat::Encode(Values()));
-    Reached(SaveStep::TemporaryWritten);
-    RenameDurably(temporary, FilePath());
+    const std::string bytes = PreferenceFileFormat::Encode(Values());
+    // Never a file that the next start would refuse to read.
+    if (bytes.size() > MaxFileBytes)
+        throw FileError(FilePath(), "would hold more than the " + std::to_string(MaxFileBytes) + " bytes allowed",
+            std::make_error_code(std::errc::file_too_large));
+    options.beforeReplace = [this] { Reached(SaveStep::TemporaryWritten); };
+    WriteFileAtomically(FilePath(), bytes, options);
     Reached(SaveStep::Replaced);
 }
 

@@ -10,8 +10,8 @@
 namespace engine {
 
 // Preferences in a file under the user's data folder, readable by the user alone (0600).
-// Save writes a new file beside the old one, syncs it and renames it over the old one, so a
-// crash at any moment leaves either the old or the new file. The previous good file is kept
+// Save replaces the file atomically (WriteFileAtomically), so a crash at any moment leaves
+// either the old or the new file. The previous good file is kept
 // as a backup copy; when the file is damaged, the store reports it and reads the backup.
 class FilePreferenceStore final : public PreferenceStore {
 public:
@@ -23,7 +23,7 @@ public:
     static std::filesystem::path DefaultDirectory();
 
     // Reads the file, or the backup when the file is missing or damaged. Throws
-    // std::system_error when a file exists but cannot be read.
+    // std::system_error when a file exists but cannot be read, or is too large to be one.
     explicit FilePreferenceStore(std::filesystem::path directory = DefaultDirectory());
 
     // Throws std::system_error naming the file when it could not be written.

@@ -1,12 +1,18 @@
 #include "masterdata/scenario/SpreadSheetReader.h"
 
+#include "engine/io/ReadWholeFile.h"
 #include "masterdata/scenario/ScenarioImportError.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace ostrel {
+
+namespace {
+
+// Far above any story's sheet; a larger file is refused before it is read.
+constexpr size_t MaxSheetBytes = size_t(256) << 20;
+
+} // namespace
 
 SpreadSheet SpreadSheetReader::Parse(std::string_view text, char delimiter)
 {
@@ -81,15 +87,8 @@ SpreadSheet SpreadSheetReader::Parse(std::string_view text, char delimiter)
 
 SpreadSheet SpreadSheetReader::ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw ScenarioImportError(path.string() + ": cannot open the sheet");
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw ScenarioImportError(path.string() + ": cannot read the sheet");
-    }
-    std::string_view body = text;
+    const std::vector<uint8_t> bytes = engine::ReadWholeFile(path, MaxSheetBytes);
+    std::string_view body(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (body.substr(0, 3) == "\xEF\xBB\xBF") {
         body.remove_prefix(3);
     }

@@ -15,7 +15,7 @@ class SpreadSheetReader {
 public:
     static SpreadSheet Parse(std::string_view text, char delimiter);
     // Tab-separated for a ".tsv" or ".tab" file, comma-separated otherwise; a UTF-8 byte-order
-    // mark is skipped. Failures name the file.
+    // mark is skipped. Failures name the file: engine::FileError when it cannot be read.
     static SpreadSheet ReadFile(const std::filesystem::path& path);
 };
 

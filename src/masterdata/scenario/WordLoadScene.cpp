@@ -1,14 +1,17 @@
 #include "masterdata/scenario/WordLoadScene.h"
 
+#include "engine/io/FileError.h"
+#include "engine/io/ReadWholeFile.h"
 #include "engine/serial/Utf16.h"
 #include "engine/serial/Utf8.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace ostrel {
 namespace {
+
+// Far above any script; a larger file is refused before it is read.
+constexpr size_t MaxScriptBytes = size_t(256) << 20;
 
 constexpr std::string_view CommentMark = "\xEF\xBC\xA0"; // ＠
 constexpr std::string_view SpeechOpen = "\xE3\x80\x8C"; // 「
@@ -127,10 +130,11 @@ WordLoadScene::LoadResult WordLoadScene::LoadDocxFile(const std::filesystem::pat
     if (!std::filesystem::is_regular_file(path, error)) {
         return {{}, "ファイルが存在しません：" + path.string()};
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return {{}, "cannot read " + path.string()};
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = engine::ReadWholeFile(path, MaxScriptBytes);
+    } catch (const engine::FileError& failure) {
+        return {{}, failure.what()};
     }
     return SplitParagraphs(DecodeText(bytes));
 }

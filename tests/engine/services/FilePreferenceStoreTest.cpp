@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +51,13 @@ protected:
         store.Save();
     }
     std::string Generation() { return FilePreferenceStore(_directory).GetString("generation", "<none>"); }
+    std::set<std::string> Names()
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(_directory))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
 
     fs::path _root;
     fs::path _directory;
@@ -121,20 +131,18 @@ TEST_F(FilePreferenceStoreTest, DeletionsReachTheFileOnlyThroughSave)
     EXPECT_EQ(Generation(), "<none>");
 }
 
-TEST_F(FilePreferenceStoreTest, FilesAreReadableByTheUserAlone)
+TEST_F(FilePreferenceStoreTest, FilesAreReadableByTheUserAloneAndNothingIsLeftBeside)
 {
-    // A file left by someone else with a wider mode is narrowed on the next save.
-    fs::create_directories(_directory);
-    WriteFile(_directory / "preferences.tmp", "stale");
-    ::chmod((_directory / "preferences.tmp").c_str(), 0644);
+    // A file that someone widened is narrowed on the next save.
     SaveGeneration("one");
+    ::chmod((_directory / "preferences").c_str(), 0644);
     SaveGeneration("two");
     for (const char* name : {"preferences", "preferences.bak"}) {
         struct stat info { };
         ASSERT_EQ(::stat((_directory / name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
     }
-    EXPECT_FALSE(fs::exists(_directory / "preferences.tmp"));
+    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak"}));
 }
 
 struct CrashCase {
@@ -168,6 +176,7 @@ TEST_P(FilePreferenceStoreCrashTest, ProcessDyingDuringSaveLeavesOldOrNewFile)
     FilePreferenceStore restarted(_directory);
     EXPECT_FALSE(restarted.LoadProblem());
     EXPECT_EQ(restarted.GetString("generation"), GetParam().expectedAfterRestart);
+    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveSteps, FilePreferenceStoreCrashTest,
@@ -178,13 +187,20 @@ INSTANTIATE_TEST_SUITE_P(SaveSteps, FilePreferenceStoreCrashTest,
 TEST_F(FilePreferenceStoreTest, FailedWriteThrowsAndLeavesTheOldFile)
 {
     SaveGeneration("old");
-    // Something in the way of the temporary file makes the write fail.
-    fs::create_directory(_directory / "preferences.tmp");
+    // The disk fills up while the new file is written.
     FilePreferenceStore store(_directory);
-    store.SetString("generation", "new");
+    store.SetString("generation", std::string(100000, 'n'));
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
     EXPECT_THROW(store.Save(), std::system_error);
-    fs::remove(_directory / "preferences.tmp");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
     EXPECT_EQ(Generation(), "old");
+    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak"}));
 }
 
 TEST_F(FilePreferenceStoreTest, DamagedFileIsReportedAndTheLastGoodCopyRead)
