@@ -465,6 +465,20 @@ TEST_P(ReentrantInput, LeavesTheRouterSoundAndLosesNoRelease)
     EXPECT_EQ(log, (Log {"b:enter", "b:down", "b:up", "b:click", "b:exit"}));
 }
 
+TEST_F(PointerDispatch, APressThatAReleaseHandlerBeginsIsNotOverwritten)
+{
+    // A second down of a pointer that is down releases it first; the release's handler presses
+    // the pointer again, and that press is the one later released.
+    Log seen;
+    a->AddComponent<ReentrantHandler>(ReentryCase {"up", Reentry::PressAgain}, seen);
+    Queue().PointerDown(OnA);
+    Queue().PointerDown(OnB);
+    Queue().PointerUp(OnNothing);
+    Frame();
+    EXPECT_EQ(seen, (Log {"enter", "down", "exit", "up", "enter", "down", "exit", "up"}));
+    EXPECT_FALSE(loop.Service<InputRouter>().IsPointerDown(0));
+}
+
 std::vector<ReentryCase> AllReentries()
 {
     std::vector<ReentryCase> cases;
