@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/services/DeviceInfo.h"
+
+#include <string>
+
+namespace engine {
+
+// Fixed answers for tests.
+class MemoryDeviceInfo final : public DeviceInfo {
+public:
+    std::string model = "Test Device";
+    std::string operatingSystem = "Test OS 1.0";
+    std::string deviceId = "0123456789abcdef0123456789abcdef";
+
+    std::string DeviceModel() const override { return model; }
+    std::string OperatingSystem() const override { return operatingSystem; }
+    std::string DeviceUniqueIdentifier() const override { return deviceId; }
+};
+
+} // namespace engine

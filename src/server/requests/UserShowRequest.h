@@ -1,0 +1,31 @@
+#pragma once
+
+#include "server/ServerRequest.h"
+
+#include "server/GameApiSettings.h"
+
+#include <string>
+
+namespace ostrel {
+
+struct UserShowResponse;
+
+// Looks up the account of a client id.
+class UserShowRequest final : public ServerRequest<UserShowResponse> {
+public:
+    explicit UserShowRequest(std::string clientId) : _clientId(std::move(clientId)) { }
+
+    MethodType Method() const override { return MethodType::Get; }
+    std::string Url() const override { return "/users/"; }
+    void SetRequestParams(IRequestParameter& parameters) const override
+    {
+        parameters.Set("os_type", int32_t {2});
+        parameters.Set("version", GameApiSettings::Current().applicationVersion);
+        parameters.Set("client_id", _clientId);
+    }
+
+private:
+    std::string _clientId;
+};
+
+} // namespace ostrel
