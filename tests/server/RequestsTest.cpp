@@ -1,4 +1,4 @@
-#include "server/GameApiSettings.h"
+#include "ServerTestSettings.h"
 #include "server/TokenLoader.h"
 #include "server/UrlParams.h"
 #include "server/requests/AccessTokenRequest.h"
@@ -49,19 +49,16 @@ protected:
     void SetUp() override
     {
         _previousStore = engine::PreferenceStore::Install(std::make_shared<engine::MemoryPreferenceStore>());
-        GameApiSettings settings;
-        settings.applicationVersion = "2.3.4";
-        GameApiSettings::Install(settings);
         TokenLoader::Instance() = TokenLoader();
         TokenLoader::Instance().SaveClientId("3f2b8c1e-0d6a-4c1b-9f7e-2a5d8e4b6c10");
     }
     void TearDown() override
     {
         TokenLoader::Instance() = TokenLoader();
-        GameApiSettings::Install({});
         engine::PreferenceStore::Install(_previousStore);
     }
 
+    testing::ServerTestSettings _settings {{{"ApplicationVersion", "2.3.4"}}};
     std::shared_ptr<engine::PreferenceStore> _previousStore;
 };
 

@@ -1,10 +1,8 @@
 #include "engine/services/LocalDeviceInfo.h"
 
 #include "engine/serial/Guid.h"
+#include "engine/serial/Sha256.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <fstream>
 #include <sys/utsname.h>
 
@@ -21,21 +19,6 @@ std::string FirstLine(const char* path)
     return line;
 }
 
-std::string HexSha256(const std::string& text)
-{
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest {};
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    constexpr char Hex[] = "0123456789abcdef";
-    std::string out;
-    // 128 bits are plenty for an id.
-    for (unsigned int i = 0; i < 16 && i < length; ++i) {
-        out.push_back(Hex[digest[i] >> 4]);
-        out.push_back(Hex[digest[i] & 0x0f]);
-    }
-    return out;
-}
-
 } // namespace
 
 LocalDeviceInfo::LocalDeviceInfo()
@@ -49,7 +32,9 @@ LocalDeviceInfo::LocalDeviceInfo()
     if (machineId.empty())
         machineId = FirstLine("/var/lib/dbus/machine-id");
     // Without a machine id the device still gets an id, for this run only.
-    _deviceId = HexSha256("ostrel device id:" + (machineId.empty() ? serial::Guid::NewGuid() : machineId));
+    _deviceId
+        = serial::Sha256::HexDigest("ostrel device id:" + (machineId.empty() ? serial::Guid::NewGuid() : machineId))
+              .substr(0, 32);
 }
 
 } // namespace engine

@@ -2,7 +2,7 @@
 
 #include "server/ServerRequest.h"
 
-#include "server/GameApiSettings.h"
+#include "framework/BuildSettings.h"
 
 namespace ostrel {
 
@@ -15,7 +15,7 @@ public:
     void SetRequestParams(IRequestParameter& parameters) const override
     {
         parameters.Set("os_type", int32_t {2});
-        parameters.Set("version", GameApiSettings::Current().applicationVersion);
+        parameters.Set("version", BuildSettings::Current().Get("ApplicationVersion"));
     }
 };
 
