@@ -1,6 +1,7 @@
 #include "engine/services/FilePreferenceStore.h"
 
 #include "engine/io/FileError.h"
+#include "engine/io/FileLock.h"
 #include "engine/io/ReadWholeFile.h"
 #include "engine/io/WriteFileAtomically.h"
 #include "engine/log/Log.h"
@@ -62,6 +63,16 @@ FilePreferenceStore::FilePreferenceStore(std::filesystem::path directory) : _dir
 
 void FilePreferenceStore::Load()
 {
+    // Without the lock where no lock file can be made: a folder that does not exist holds
+    // nothing to read, and one that we cannot write to is read as it is.
+    std::optional<FileLock> lock;
+    try {
+        lock.emplace(LockPath(), FileLock::Kind::Shared);
+    } catch (const FileError& error) {
+        if (error.code() != std::errc::no_such_file_or_directory && error.code() != std::errc::permission_denied
+            && error.code() != std::errc::read_only_file_system)
+            throw;
+    }
     auto main = ReadIfPresent(FilePath());
     std::string problem;
     if (main) {
@@ -102,6 +113,7 @@ void FilePreferenceStore::Save()
         std::filesystem::permissions(_directory, std::filesystem::perms::owner_all, error);
     if (error)
         throw std::system_error(error, "cannot create " + _directory.string());
+    FileLock lock(LockPath(), FileLock::Kind::Exclusive);
 
     // Only a file that reads back is worth keeping; a damaged one never replaces the copy.
     auto current = ReadIfPresent(FilePath());

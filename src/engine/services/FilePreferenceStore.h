@@ -13,6 +13,8 @@ namespace engine {
 // Save replaces the file atomically (WriteFileAtomically), so a crash at any moment leaves
 // either the old or the new file. The previous good file is kept
 // as a backup copy; when the file is damaged, the store reports it and reads the backup.
+// Saves and loads in one folder take turns through a lock file, whether they come from two
+// stores or two processes.
 class FilePreferenceStore final : public PreferenceStore {
 public:
     // Points a test can stop at: after the backup copy is written, after the new file is
@@ -32,6 +34,7 @@ public:
     const std::filesystem::path& Directory() const { return _directory; }
     std::filesystem::path FilePath() const { return _directory / "preferences"; }
     std::filesystem::path BackupPath() const { return _directory / "preferences.bak"; }
+    std::filesystem::path LockPath() const { return _directory / "preferences.lock"; }
     // What was wrong with the files when the store was opened, or nothing. Also printed
     // to the standard error stream while the engine's logging is on.
     const std::optional<std::string>& LoadProblem() const { return _loadProblem; }

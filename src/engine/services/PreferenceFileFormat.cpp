@@ -68,12 +68,27 @@ std::optional<std::string> Unescape(std::string_view text)
     return plain;
 }
 
-template <class T> std::optional<T> ParseNumber(std::string_view text, int base = 10)
+template <class T> std::optional<T> ParseNumber(std::string_view text)
 {
     T value {};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
+    return value;
+}
+
+// Exactly as Hex writes it: the number of digits, upper-case letters.
+std::optional<uint64_t> ParseHex(std::string_view text, size_t digits)
+{
+    if (text.size() != digits)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = HexValue(c);
+        if (digit < 0)
+            return std::nullopt;
+        value = value << 4 | uint64_t(digit);
+    }
     return value;
 }
 
@@ -131,8 +146,8 @@ PreferenceFileFormat::Values PreferenceFileFormat::Decode(std::string_view text)
 
         if (tag == "end") {
             auto count = ParseNumber<size_t>(first);
-            auto checksum = ParseNumber<uint64_t>(second, 16);
-            if (!count || !checksum || second.size() != 16)
+            auto checksum = ParseHex(second, 16);
+            if (!count || !checksum)
                 throw FormatError("malformed closing line" + where);
             if (*checksum != Checksum(text.substr(0, lineStart)))
                 throw FormatError("its checksum does not match: the file is damaged");
@@ -160,11 +175,12 @@ PreferenceFileFormat::Values PreferenceFileFormat::Decode(std::string_view text)
                 throw FormatError("malformed integer" + where);
             values.emplace(std::move(*key), *value);
         } else if (tag == "f") {
-            auto bits = ParseNumber<uint32_t>(second, 16);
-            if (!bits || second.size() != 8)
+            auto bits = ParseHex(second, 8);
+            if (!bits)
                 throw FormatError("malformed float" + where);
+            uint32_t bits32 = uint32_t(*bits);
             float value;
-            std::memcpy(&value, &*bits, sizeof value);
+            std::memcpy(&value, &bits32, sizeof value);
             values.emplace(std::move(*key), value);
         } else {
             throw FormatError("unknown value type" + where);

@@ -1,9 +1,12 @@
 #include "engine/services/FilePreferenceStore.h"
 
 #include "engine/log/LogCapture.h"
+#include "engine/services/PreferenceFileFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +17,8 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace engine {
@@ -142,7 +147,7 @@ TEST_F(FilePreferenceStoreTest, FilesAreReadableByTheUserAloneAndNothingIsLeftBe
         ASSERT_EQ(::stat((_directory / name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
     }
-    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak"}));
+    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak", "preferences.lock"}));
 }
 
 struct CrashCase {
@@ -176,7 +181,7 @@ TEST_P(FilePreferenceStoreCrashTest, ProcessDyingDuringSaveLeavesOldOrNewFile)
     FilePreferenceStore restarted(_directory);
     EXPECT_FALSE(restarted.LoadProblem());
     EXPECT_EQ(restarted.GetString("generation"), GetParam().expectedAfterRestart);
-    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak"}));
+    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak", "preferences.lock"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveSteps, FilePreferenceStoreCrashTest,
@@ -200,7 +205,120 @@ TEST_F(FilePreferenceStoreTest, FailedWriteThrowsAndLeavesTheOldFile)
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
     EXPECT_EQ(Generation(), "old");
-    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak"}));
+    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak", "preferences.lock"}));
+}
+
+// Two stores of one process and a second process save in one folder at once: every save
+// succeeds, every store opened meanwhile reads a whole file, and only the store's files remain.
+TEST_F(FilePreferenceStoreTest, StoresAndProcessesSavingInOneFolderDoNotCollide)
+{
+    constexpr int Saves = 40;
+    SaveGeneration("start");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failures = 0;
+        FilePreferenceStore store(_directory);
+        for (int i = 0; i < Saves; ++i) {
+            store.SetString("generation", "process " + std::to_string(i));
+            try {
+                store.Save();
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    std::atomic<bool> saving = true;
+    std::thread reader([&] {
+        while (saving) {
+            FilePreferenceStore store(_directory);
+            EXPECT_FALSE(store.LoadProblem()) << *store.LoadProblem();
+            EXPECT_NE(store.GetString("generation", "<none>"), "<none>");
+        }
+    });
+    std::vector<std::thread> savers;
+    for (const char* name : {"first store ", "second store "})
+        savers.emplace_back([&, name] {
+            FilePreferenceStore store(_directory);
+            for (int i = 0; i < Saves; ++i) {
+                store.SetString("generation", name + std::to_string(i));
+                EXPECT_NO_THROW(store.Save());
+            }
+        });
+    for (std::thread& saver : savers)
+        saver.join();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    saving = false;
+    reader.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save of the second process failed";
+    const std::string last = Generation();
+    EXPECT_TRUE(last == "first store 39" || last == "second store 39" || last == "process 39") << last;
+    EXPECT_EQ(Names(), (std::set<std::string> {"preferences", "preferences.bak", "preferences.lock"}));
+}
+
+// Another process saves, held up after its backup copy; whatever this one does in the folder
+// meanwhile waits for that save to end.
+class FilePreferenceStoreTurnTest : public FilePreferenceStoreTest {
+protected:
+    pid_t StartSaveHeldAfterTheBackup()
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            FilePreferenceStore store(_directory);
+            store.SetString("generation", "other process");
+            store.SetSaveStepObserver([&](FilePreferenceStore::SaveStep step) {
+                if (step != FilePreferenceStore::SaveStep::BackupWritten)
+                    return;
+                char byte = 1;
+                (void)!::write(ready[1], &byte, 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            });
+            store.Save();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        return child;
+    }
+    static void Finish(pid_t child)
+    {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::string BackupGeneration()
+    {
+        const auto values = PreferenceFileFormat::Decode(ReadFile(_directory / "preferences.bak"));
+        return std::get<std::string>(values.at("generation"));
+    }
+};
+
+TEST_F(FilePreferenceStoreTurnTest, SaveWaitsForAnotherProcessSaving)
+{
+    SaveGeneration("old");
+    FilePreferenceStore store(_directory);
+    store.SetString("generation", "this process");
+    pid_t child = StartSaveHeldAfterTheBackup();
+    store.Save();
+    Finish(child);
+    // The saves came one after the other, so each kept the other's file as its backup.
+    EXPECT_EQ(Generation(), "this process");
+    EXPECT_EQ(BackupGeneration(), "other process");
+}
+
+TEST_F(FilePreferenceStoreTurnTest, LoadWaitsForAnotherProcessSaving)
+{
+    SaveGeneration("old");
+    pid_t child = StartSaveHeldAfterTheBackup();
+    EXPECT_EQ(Generation(), "other process");
+    Finish(child);
 }
 
 TEST_F(FilePreferenceStoreTest, DamagedFileIsReportedAndTheLastGoodCopyRead)
