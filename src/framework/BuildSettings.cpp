@@ -191,11 +191,11 @@ const std::string& BuildSettings::Get(std::string_view name) const
     return found->second;
 }
 
-const BuildSettings& BuildSettings::Current()
+std::shared_ptr<const BuildSettings> BuildSettings::Current()
 {
     if (!Installed())
         throw std::logic_error("the build settings are not loaded");
-    return *Installed();
+    return Installed();
 }
 
 std::shared_ptr<const BuildSettings> BuildSettings::Install(std::shared_ptr<const BuildSettings> settings)

@@ -43,7 +43,7 @@ public:
     const std::string& Get(std::string_view key) const;
 
     // The settings the client runs with; std::logic_error until some are installed.
-    static const BuildSettings& Current();
+    static std::shared_ptr<const BuildSettings> Current();
     // Installs settings and returns the previous ones, so a test can put them back.
     static std::shared_ptr<const BuildSettings> Install(std::shared_ptr<const BuildSettings> settings);
 

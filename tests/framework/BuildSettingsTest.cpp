@@ -116,7 +116,7 @@ TEST(BuildSettingsTest, CurrentNeedsInstalledSettings)
     auto previous = BuildSettings::Install(nullptr);
     EXPECT_THROW(BuildSettings::Current(), std::logic_error);
     BuildSettings::Install(std::make_shared<const BuildSettings>(BuildSettings::Load(OSTREL_SETTINGS_FILE)));
-    EXPECT_EQ(BuildSettings::Current().Get("ApplicationVersion"), "0.1.0");
+    EXPECT_EQ(BuildSettings::Current()->Get("ApplicationVersion"), "0.1.0");
     BuildSettings::Install(previous);
 }
 

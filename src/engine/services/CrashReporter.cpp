@@ -55,9 +55,9 @@ CrashReport CrashReporter::ReportOf(const std::exception_ptr& error, CrashSeveri
     return report;
 }
 
-CrashReporter& CrashReporter::Current()
+std::shared_ptr<CrashReporter> CrashReporter::Current()
 {
-    return *Installed();
+    return Installed();
 }
 
 std::shared_ptr<CrashReporter> CrashReporter::Install(std::shared_ptr<CrashReporter> reporter)

@@ -57,7 +57,7 @@ public:
     void Notify(const std::exception_ptr& error, CrashSeverity severity = CrashSeverity::Error);
 
     // The process-wide reporter; one that drops everything until another is installed.
-    static CrashReporter& Current();
+    static std::shared_ptr<CrashReporter> Current();
     // Installs a reporter (null puts the dropping one back) and returns the previous one.
     static std::shared_ptr<CrashReporter> Install(std::shared_ptr<CrashReporter> reporter);
 

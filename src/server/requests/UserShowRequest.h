@@ -20,7 +20,7 @@ public:
     void SetRequestParams(IRequestParameter& parameters) const override
     {
         parameters.Set("os_type", int32_t {2});
-        parameters.Set("version", BuildSettings::Current().Get("ApplicationVersion"));
+        parameters.Set("version", BuildSettings::Current()->Get("ApplicationVersion"));
         parameters.Set("client_id", _clientId);
     }
 

@@ -36,12 +36,12 @@ TEST(CrashReporterTest, AReportNamesTheExceptionsClassAndText)
 TEST(CrashReporterTest, TheCurrentReporterDropsReportsUntilOneIsInstalled)
 {
     auto previous = CrashReporter::Install(nullptr);
-    EXPECT_FALSE(CrashReporter::Current().IsStarted());
-    CrashReporter::Current().Notify(std::make_exception_ptr(std::runtime_error("lost")));
+    EXPECT_FALSE(CrashReporter::Current()->IsStarted());
+    CrashReporter::Current()->Notify(std::make_exception_ptr(std::runtime_error("lost")));
 
     auto recording = std::make_shared<RecordingCrashReporter>();
     CrashReporter::Install(recording);
-    CrashReporter::Current().Notify(std::make_exception_ptr(std::runtime_error("kept")));
+    CrashReporter::Current()->Notify(std::make_exception_ptr(std::runtime_error("kept")));
     ASSERT_EQ(recording->reports.size(), 1u);
     EXPECT_EQ(recording->reports[0].message, "kept");
     CrashReporter::Install(previous);
