@@ -50,6 +50,11 @@ std::string MasterManager::GetLocalMasterDataPath(std::string_view dataVersion)
         + GetLocalMasterDataFileName(dataVersion) + std::string(MasterDataExtension);
 }
 
+std::string MasterManager::GetRemoteMasterDataPath(const BuildSettings& settings, std::string_view dataVersion)
+{
+    return settings.Get("BaseMasterDataURI") + std::string(dataVersion) + std::string(MasterDataExtension);
+}
+
 engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion)
 {
     TamberLogger::Log("MasterManager : LoadDataVersion=" + dataVersion);

@@ -2,6 +2,7 @@
 
 #include "masterdata/database/MemoryDatabase.h"
 
+#include "framework/BuildSettings.h"
 #include "framework/IResourceLoader.h"
 
 #include "engine/async/Task.h"
@@ -57,6 +58,9 @@ public:
     // Where the master-data file lies among the project's asset sources, under the current
     // directory as the application's data folder.
     static std::string GetLocalMasterDataPath(std::string_view dataVersion);
+    // The download address of the remote form: the build's BaseMasterDataURI, the version
+    // and the extension.
+    static std::string GetRemoteMasterDataPath(const BuildSettings& settings, std::string_view dataVersion);
 
 private:
     engine::Task<bool> LoadMasterDataFromLocal(std::string fileName);

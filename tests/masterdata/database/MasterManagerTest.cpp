@@ -159,6 +159,8 @@ TEST(MasterManagerPathsTest, FileNameAndPath)
     const std::string suffix = "/AddressableResources/Masters/Addressables/Master/MasterData_1_0.bytes";
     ASSERT_GE(path.size(), suffix.size());
     EXPECT_EQ(path.substr(path.size() - suffix.size()), suffix);
+    const BuildSettings settings = BuildSettings::Load(OSTREL_SETTINGS_FILE);
+    EXPECT_EQ(MasterManager::GetRemoteMasterDataPath(settings, "1_0"), settings.Get("BaseMasterDataURI") + "1_0.bytes");
     EXPECT_EQ(&MasterManager::Instance(), &MasterManager::Instance());
     EXPECT_EQ(MasterManager::Instance().Database(), nullptr);
 }
