@@ -41,26 +41,12 @@ public:
         _pending = pending;
         // Also when the frame is dropped unfinished (its loop ended): later calls start afresh.
         Settle settle {*this, pending};
-        const std::string path(T::PrefabPath);
-        std::shared_ptr<engine::GameObjectTemplate> prefab;
         try {
-            prefab = co_await loader->template LoadAsync<engine::GameObjectTemplate>(path);
+            co_await CreateAsync(std::move(loader));
         } catch (...) {
             settle.Fail(std::current_exception());
             throw;
         }
-        engine::Node& node = prefab->Instantiate();
-        T* manager = node.GetComponent<T>();
-        if (!manager) {
-            loader->Release(prefab);
-            engine::DestroyNow(node);
-            auto error = std::make_exception_ptr(std::runtime_error("the template \"" + path + "\" holds no manager"));
-            settle.Fail(error);
-            std::rethrow_exception(error);
-        }
-        engine::KeepAcrossScenes(node);
-        manager->Adopt(std::move(loader), std::move(prefab));
-        _instance = manager;
     }
 
 private:
@@ -85,6 +71,25 @@ private:
         std::shared_ptr<PendingLoad> _pending;
         std::exception_ptr _error;
     };
+
+    engine::Task<void> CreateAsync(std::shared_ptr<IResourceLoader> loader)
+    {
+        const std::string path(T::PrefabPath);
+        std::shared_ptr<engine::GameObjectTemplate> prefab
+            = co_await loader->template LoadAsync<engine::GameObjectTemplate>(path);
+        if (!prefab)
+            throw engine::AssetLoadException(path, "the template \"" + path + "\" yielded no asset");
+        engine::Node& node = prefab->Instantiate();
+        T* manager = node.GetComponent<T>();
+        if (!manager) {
+            loader->Release(prefab);
+            engine::DestroyNow(node);
+            throw std::runtime_error("the template \"" + path + "\" holds no manager");
+        }
+        engine::KeepAcrossScenes(node);
+        manager->Adopt(std::move(loader), std::move(prefab));
+        _instance = manager;
+    }
 
     engine::ObjectPtr<T> _instance;
     std::shared_ptr<PendingLoad> _pending;
