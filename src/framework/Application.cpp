@@ -12,6 +12,7 @@
 #include "engine/async/FrameAwaitables.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
 #include "engine/rx/AddTo.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/serial/Guid.h"
@@ -120,7 +121,7 @@ engine::Task<void> Application::InitializeAsync()
         co_await engine::WaitUntil(open);
     }
 #ifdef NDEBUG
-    engine::Runtime::Current().SetLoggingEnabled(false);
+    engine::Log::SetLevel(engine::LogLevel::Off);
 #endif
     BackKeyHandler& handler = BackKeyHandler::Instantiate();
     _backKeyHandler = &handler;

@@ -22,7 +22,7 @@ void Application::BeginModal(std::shared_ptr<ModalPresenter> target)
     ModalView* view = target->View();
     _modalPresenters.push_back(std::move(target));
     if (view)
-        ModalViewDepthManager::Instance().SetModalViewDepth(*view);
+        ModalViewDepthManager::Instance(view->Loop()).SetModalViewDepth(*view);
 }
 
 void Application::EndModal(const ModalPresenter& target)

@@ -16,7 +16,7 @@ BackKeyHandler& BackKeyHandler::Instantiate()
 
 void BackKeyHandler::OnCreate()
 {
-    _backKeyInput = engine::InputRouter::Current().BackKeyObservable().Subscribe(
+    _backKeyInput = Loop().Service<engine::InputRouter>().BackKeyObservable().Subscribe(
         [this] { _backKeySubject.OnNext(engine::Unit {}); });
 }
 

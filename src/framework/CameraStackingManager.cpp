@@ -4,9 +4,9 @@ namespace ostrel {
 
 CameraStackingManager::CameraStackingManager(engine::FrameLoop&) { }
 
-CameraStackingManager& CameraStackingManager::Instance()
+CameraStackingManager& CameraStackingManager::Instance(engine::FrameLoop& loop)
 {
-    return engine::FrameLoop::Current().Service<CameraStackingManager>();
+    return loop.Service<CameraStackingManager>();
 }
 
 void CameraStackingManager::SwitchBaseCamera(engine::Camera* camera)

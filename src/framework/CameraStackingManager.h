@@ -15,7 +15,7 @@ class CameraStackingManager {
 public:
     explicit CameraStackingManager(engine::FrameLoop& loop);
 
-    static CameraStackingManager& Instance();
+    static CameraStackingManager& Instance(engine::FrameLoop& loop = engine::FrameLoop::Current());
 
     engine::Camera* BaseCamera() const { return _baseCameraData.Get(); }
 

@@ -6,7 +6,7 @@ namespace ostrel {
 
 engine::Task<void> CommonNavigatedView::AppearAsync()
 {
-    CameraStackingManager::Instance().SwitchBaseCamera(_baseCameraData.Get());
+    CameraStackingManager::Instance(Loop()).SwitchBaseCamera(_baseCameraData.Get());
     return engine::Task<void>::CompletedTask();
 }
 

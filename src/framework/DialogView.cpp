@@ -19,7 +19,7 @@ void DialogView::Initialize()
 
 engine::Task<void> DialogView::AppearAsync()
 {
-    CameraStackingManager::Instance().AddOverrideCameras(Cameras());
+    CameraStackingManager::Instance(Loop()).AddOverrideCameras(Cameras());
     GetNode().SetActive(true);
     return engine::Task<void>::CompletedTask();
 }

@@ -19,7 +19,7 @@ engine::Task<MiniLoadingView*> MiniLoadingView::LoadAsync()
 
 engine::Task<void> MiniLoadingView::ShowAsync()
 {
-    CameraStackingManager::Instance().AddOverrideCameras({_camera ? _camera->Camera() : nullptr});
+    CameraStackingManager::Instance(Loop()).AddOverrideCameras({_camera ? _camera->Camera() : nullptr});
     GetNode().SetActive(true);
     co_await engine::NextFrame();
 }

@@ -6,9 +6,9 @@
 
 namespace ostrel {
 
-ModalViewDepthManager& ModalViewDepthManager::Instance()
+ModalViewDepthManager& ModalViewDepthManager::Instance(engine::FrameLoop& loop)
 {
-    return engine::FrameLoop::Current().Service<ModalViewDepthManager>();
+    return loop.Service<ModalViewDepthManager>();
 }
 
 void ModalViewDepthManager::SetModalViewDepth(ModalView& view)

@@ -17,7 +17,7 @@ class ModalViewDepthManager {
 public:
     explicit ModalViewDepthManager(engine::FrameLoop&) { }
 
-    static ModalViewDepthManager& Instance();
+    static ModalViewDepthManager& Instance(engine::FrameLoop& loop);
 
     // Sets the view's lower bound to one past the highest upper bound of the live modal views
     // (ModalBase at least), then registers the view. Destroyed views are forgotten first.

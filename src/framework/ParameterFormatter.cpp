@@ -4,6 +4,10 @@
 #include "framework/PresenterLocatorFormatter.h"
 
 #include "engine/serial/Any.h"
+#include "engine/serial/Formatters.h"
+#include "engine/serial/Reader.h"
+#include "engine/serial/SerializationError.h"
+#include "engine/serial/Writer.h"
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,11 @@
 
 #include "framework/ParameterFormatter.h"
 
+#include "engine/serial/Formatters.h"
+#include "engine/serial/Reader.h"
+#include "engine/serial/SerializationError.h"
+#include "engine/serial/Writer.h"
+
 #include <algorithm>
 #include <string>
 

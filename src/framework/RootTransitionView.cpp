@@ -25,7 +25,7 @@ std::vector<engine::Camera*> RootTransitionView::Cameras() const
 
 engine::Task<void> RootTransitionView::AppearAsync()
 {
-    CameraStackingManager::Instance().AddOverrideCameras(Cameras());
+    CameraStackingManager::Instance(Loop()).AddOverrideCameras(Cameras());
     return engine::Task<void>::CompletedTask();
 }
 

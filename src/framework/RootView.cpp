@@ -16,8 +16,8 @@ engine::Observable<engine::Unit> RootView::BackButtonEvent() const
 engine::Task<void> RootView::AppearAsync()
 {
     if (engine::Camera* camera = BaseCameraData())
-        CameraStackingManager::Instance().SwitchBaseCamera(camera);
-    engine::SceneManager::Current().SetActiveScene(Scene());
+        CameraStackingManager::Instance(Loop()).SwitchBaseCamera(camera);
+    Loop().Service<engine::SceneManager>().SetActiveScene(Scene());
     GetNode().SetActive(true);
     return engine::Task<void>::CompletedTask();
 }
@@ -27,7 +27,7 @@ void RootView::Dispose()
     GetNode().SetActive(false);
     engine::Scene& scene = Scene();
     if (scene.IsLoaded() && !scene.IsPersistent())
-        engine::SceneManager::Current().UnloadSceneAsync(scene.shared_from_this()).Forget();
+        Loop().Service<engine::SceneManager>().UnloadSceneAsync(scene.shared_from_this()).Forget();
 }
 
 } // namespace ostrel

@@ -6,7 +6,7 @@ namespace ostrel {
 
 std::pair<int, int> SafeArea::ScreenWrapper() const
 {
-    const engine::Screen& screen = engine::Screen::Current();
+    const engine::Screen& screen = Loop().Service<engine::Screen>();
     return {screen.Width(), screen.Height()};
 }
 
@@ -15,13 +15,13 @@ void SafeArea::OnEnable()
     _rectTransform = GetRectTransform();
     if (!_rectTransform)
         throw std::logic_error("SafeArea needs a node with a RectTransform");
-    _previousOrientation = engine::Screen::Current().Orientation();
+    _previousOrientation = Loop().Service<engine::Screen>().Orientation();
     ApplySafeArea();
 }
 
 void SafeArea::Update()
 {
-    engine::ScreenOrientation orientation = engine::Screen::Current().Orientation();
+    engine::ScreenOrientation orientation = Loop().Service<engine::Screen>().Orientation();
     if (orientation == _previousOrientation)
         return;
     _previousOrientation = orientation;
@@ -33,7 +33,7 @@ void SafeArea::ApplySafeArea()
     auto [screenWidth, screenHeight] = ScreenWrapper();
     float width = static_cast<float>(screenWidth);
     float height = static_cast<float>(screenHeight);
-    engine::Rect safe = engine::Screen::Current().SafeArea();
+    engine::Rect safe = Loop().Service<engine::Screen>().SafeArea();
     float left = _stretchHorizontally ? safe.x : 0.0f;
     float fittedWidth = _stretchHorizontally ? safe.width : width;
     float bottom = _stretchVertically ? safe.y : 0.0f;
