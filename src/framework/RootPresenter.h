@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Abandon.h"
 #include "framework/ParameterMap.h"
 #include "framework/Presenter.h"
 #include "framework/PresenterLocator.h"
@@ -55,8 +56,17 @@ private:
 template <class T> engine::Task<T*> RootPresenter::InstantiateViewAsync()
 {
     auto self = shared_from_this();
-    if (!_view)
-        _view = co_await RootView::InstantiateWithSceneAsync<T>();
+    if (!_view) {
+        T* view = co_await RootView::InstantiateWithSceneAsync<T>();
+        // Disposed meanwhile (a forced redirect quit its transition): the view goes with it and
+        // the load takes no further step.
+        if (IsDisposed()) {
+            if (view)
+                view->Dispose();
+            co_await Abandon();
+        }
+        _view = view;
+    }
     co_return dynamic_cast<T*>(_view.Get());
 }
 

@@ -22,6 +22,22 @@ engine::Task<void> RootView::AppearAsync()
     return engine::Task<void>::CompletedTask();
 }
 
+engine::Task<std::shared_ptr<engine::Scene>> RootView::LoadSceneAdditiveAsync(
+    engine::SceneManager& scenes, const std::string& sceneName)
+{
+    // Loads are carried out in order and each completes right after its scene is announced,
+    // so the last announcement before this load resumes is its own scene.
+    auto last = std::make_shared<std::shared_ptr<engine::Scene>>();
+    engine::DisposablePtr watch
+        = scenes.SceneLoaded().Subscribe([last](const engine::SceneLoadedEvent& loaded) { *last = loaded.scene; });
+    engine::Task<void> load = scenes.LoadSceneAsync(sceneName, engine::LoadSceneMode::Additive);
+    co_await std::move(load);
+    watch->Dispose();
+    if (!*last || (*last)->Name() != sceneName)
+        throw std::logic_error("the scene \"" + sceneName + "\" was loaded but not announced");
+    co_return *last;
+}
+
 void RootView::Dispose()
 {
     GetNode().SetActive(false);

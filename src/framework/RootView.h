@@ -50,12 +50,17 @@ public:
     // Hides the object and starts unloading the scene without waiting for it.
     void Dispose() override;
 
-    // Loads T's scene beside the loaded ones and yields its T: null for a class without a
-    // scene. A scene already loaded under that name (the screen replacing itself) is the
-    // active one, so the view of the new copy is taken. A scene holding no active T fails.
+    // Loads T's scene beside the loaded ones and yields its T from the scene this load made
+    // (never another copy of the same scene), which becomes the active scene. Null for a class
+    // without a scene; a scene holding no active T fails.
     template <class T> static engine::Task<T*> InstantiateWithSceneAsync();
 
 private:
+    // Loads the scene beside the loaded ones and yields that very scene, also when other
+    // loads of the same name run meanwhile.
+    static engine::Task<std::shared_ptr<engine::Scene>> LoadSceneAdditiveAsync(
+        engine::SceneManager& scenes, const std::string& sceneName);
+
     engine::ObjectPtr<engine::Button> _backButton;
     engine::ObjectPtr<engine::Camera> _baseCameraData;
 };
@@ -66,11 +71,10 @@ template <class T> engine::Task<T*> RootView::InstantiateWithSceneAsync()
     if (!sceneName)
         co_return nullptr;
     engine::SceneManager& scenes = engine::SceneManager::Current();
-    co_await scenes.LoadSceneAsync(*sceneName, engine::LoadSceneMode::Additive);
-    for (T* view : engine::FindAllActive<T>()) {
-        engine::Scene& scene = view->GetNode().GetScene();
-        if (scene.Name() == *sceneName && &scene != scenes.ActiveScene()) {
-            scenes.SetActiveScene(scene);
+    std::shared_ptr<engine::Scene> loaded = co_await LoadSceneAdditiveAsync(scenes, *sceneName);
+    for (T* view : loaded->Registry().template FindAllActive<T>()) {
+        if (&view->GetNode().GetScene() == loaded.get()) {
+            scenes.SetActiveScene(*loaded);
             co_return view;
         }
     }

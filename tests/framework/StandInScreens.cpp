@@ -177,6 +177,8 @@ engine::Task<TransitionResult> StandInPage<Self>::LoadAsync(
     std::string name = NameOf(*this);
     StandInScreens::Log().Add(name + ".LoadAsync");
     loadedWith = std::move(parameters);
+    if (std::is_same_v<Self, StorySelectPresenter> && StandInScreens::Knobs().storySelectLoadFrames > 0)
+        co_await engine::DelayFrame(StandInScreens::Knobs().storySelectLoadFrames);
     if (std::is_same_v<Self, StorySelectPresenter> && StandInScreens::Knobs().storySelectLoadFailures > 0) {
         --StandInScreens::Knobs().storySelectLoadFailures;
         co_return TransitionResult::Error("", AppStatusCode::Error);

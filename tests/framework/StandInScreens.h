@@ -47,6 +47,7 @@ struct StandInKnobs {
     int titleLoadFrames = 0;
     bool titleMayClose = true;
     int storySelectLoadFailures = 0;
+    int storySelectLoadFrames = 0;
     // Called inside the title's load step once it has waited (a server call, say).
     std::function<engine::Task<void>()> insideTitleLoad;
 };
