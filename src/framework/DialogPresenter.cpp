@@ -88,7 +88,12 @@ CloseWait StartCloseWait(const engine::Observable<engine::Unit>& closeEvent, eng
     wait.subscription = closeEvent.Subscribe([outcome]() mutable { outcome.TrySetResult(true); },
         [outcome](std::exception_ptr error) mutable { outcome.TrySetException(error); },
         [outcome]() mutable { outcome.TrySetException(std::make_exception_ptr(engine::EmptyStreamException())); });
-    wait.listener = node.AddDestroyedListener([outcome] { ReportViewGone(outcome).Forget(); });
+    // The subscription goes at once, not with the report: through it the dialog's own
+    // subject holds the wait, and with it the dialog, which would otherwise never be freed.
+    wait.listener = node.AddDestroyedListener([outcome, subscription = wait.subscription] {
+        subscription->Dispose();
+        ReportViewGone(outcome).Forget();
+    });
     return wait;
 }
 

@@ -147,7 +147,7 @@ public:
     static CodeDialogView& Build();
 };
 
-class CodeDialogPresenter final : public DialogPresenter {
+class CodeDialogPresenter : public DialogPresenter {
 public:
     engine::Observable<engine::Unit> CloseEvent() const override { return close.AsObservable(); }
     ostrel::DialogView* DialogView() const override { return _view.Get(); }
