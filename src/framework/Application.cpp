@@ -2,11 +2,14 @@
 
 #include "framework/Abandon.h"
 #include "framework/BackKeyHandler.h"
+#include "framework/BuildSettings.h"
+#include "framework/CrashReporterSetup.h"
 #include "framework/ModalPresenter.h"
 #include "framework/PresenterActivator.h"
 #include "framework/PresenterRegistry.h"
 #include "framework/RootPresenter.h"
 #include "framework/RootTransitionPresenter.h"
+#include "framework/TrackingId.h"
 #include "framework/UIUtil.h"
 
 #include "engine/async/FrameAwaitables.h"
@@ -15,7 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/rx/AddTo.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/serial/Guid.h"
+#include "engine/services/CrashReporter.h"
 #include "engine/services/PreferenceStore.h"
 
 #include <stdexcept>
@@ -31,8 +34,8 @@ struct StartupGate {
 };
 
 // The engine calls every first-scene hook after a loop's first scene load.
-[[maybe_unused]] const engine::SceneManager::HookId InitOnLoadHook = engine::SceneManager::AddFirstSceneLoadedHook(
-    &Application::InitOnLoad);
+[[maybe_unused]] const engine::SceneManager::HookId InitOnLoadHook
+    = engine::SceneManager::AddFirstSceneLoadedHook(&Application::InitOnLoad);
 
 std::shared_ptr<Application>& StartedInstance()
 {
@@ -40,12 +43,9 @@ std::shared_ptr<Application>& StartedInstance()
     return instance;
 }
 
-constexpr const char* TrackingIdKey = "trackingId";
-
 } // namespace
 
-Application::TransitionScope::TransitionScope(Application& target)
-    : _target(target.shared_from_this())
+Application::TransitionScope::TransitionScope(Application& target) : _target(target.shared_from_this())
 {
     if (target._executingTransition)
         throw std::logic_error("Cannot switch presenter during another transition.");
@@ -135,13 +135,13 @@ engine::Task<void> Application::InitializeAsync()
 
 std::string Application::TrackingId()
 {
-    engine::PreferenceStore& store = engine::PreferenceStore::Current();
-    if (store.HasKey(TrackingIdKey))
-        return store.GetString(TrackingIdKey);
-    std::string id = engine::serial::Guid::NewGuid();
-    store.SetString(TrackingIdKey, id);
-    store.Save();
-    return id;
+    return ostrel::TrackingId::Get(*engine::PreferenceStore::Current());
+}
+
+void Application::InitializeCrashReporter(const std::string& clientId)
+{
+    CrashReporterSetup::Initialize(
+        *engine::CrashReporter::Current(), *BuildSettings::Current(), clientId, TrackingId());
 }
 
 void Application::Dispose()

@@ -10,8 +10,7 @@
 
 namespace ostrel {
 
-engine::Task<bool> Application::SwitchPresenterAsync(
-    PresenterLocator locator, RootTransitionType, bool clearHistory)
+engine::Task<bool> Application::SwitchPresenterAsync(PresenterLocator locator, RootTransitionType, bool clearHistory)
 {
     auto self = shared_from_this();
     TransitionScope scope(*this);

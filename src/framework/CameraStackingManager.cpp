@@ -2,7 +2,9 @@
 
 namespace ostrel {
 
-CameraStackingManager::CameraStackingManager(engine::FrameLoop&) { }
+CameraStackingManager::CameraStackingManager(engine::FrameLoop&)
+{
+}
 
 CameraStackingManager& CameraStackingManager::Instance(engine::FrameLoop& loop)
 {

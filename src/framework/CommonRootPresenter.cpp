@@ -32,8 +32,8 @@ engine::Task<TransitionResult> CommonRootPresenter::LoadAsync(std::optional<Para
     SubscribeRootViewEvents();
 
     auto history = parameters->find(ParameterKey::TransitionHistory);
-    const auto* given = history == parameters->end() ? nullptr
-                                                     : std::any_cast<std::shared_ptr<PageHistory>>(&history->second);
+    const auto* given
+        = history == parameters->end() ? nullptr : std::any_cast<std::shared_ptr<PageHistory>>(&history->second);
     _transitionHistory = given && *given ? *given : std::make_shared<PageHistory>();
 
     PresenterLocator firstPage;

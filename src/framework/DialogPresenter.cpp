@@ -161,9 +161,8 @@ engine::Task<bool> DialogPresenter::WaitForCloseAsync()
     co_return closed;
 }
 
-engine::Task<void> DialogPresenter::LoadStepAsync(
-    std::optional<LocatorParameters> parameters, std::function<void()> prevLoadAction,
-    std::function<void()> postLoadAction)
+engine::Task<void> DialogPresenter::LoadStepAsync(std::optional<LocatorParameters> parameters,
+    std::function<void()> prevLoadAction, std::function<void()> postLoadAction)
 {
     auto self = shared_from_this();
     if (prevLoadAction)
@@ -173,9 +172,9 @@ engine::Task<void> DialogPresenter::LoadStepAsync(
         postLoadAction();
 }
 
-engine::Task<LocatorParameters> DialogPresenter::ShowModalAsync(std::function<std::shared_ptr<DialogPresenter>()> create,
-    std::optional<LocatorParameters> parameters, bool withTransition, std::function<void()> prevLoadAction,
-    std::function<void()> postLoadAction)
+engine::Task<LocatorParameters> DialogPresenter::ShowModalAsync(
+    std::function<std::shared_ptr<DialogPresenter>()> create, std::optional<LocatorParameters> parameters,
+    bool withTransition, std::function<void()> prevLoadAction, std::function<void()> postLoadAction)
 {
     co_await engine::NextFrame();
     std::shared_ptr<DialogPresenter> dialog = create();

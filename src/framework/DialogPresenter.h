@@ -58,8 +58,8 @@ private:
     static engine::Task<LocatorParameters> ShowModalAsync(std::function<std::shared_ptr<DialogPresenter>()> create,
         std::optional<LocatorParameters> parameters, bool withTransition, std::function<void()> prevLoadAction,
         std::function<void()> postLoadAction);
-    engine::Task<void> LoadStepAsync(std::optional<LocatorParameters> parameters,
-        std::function<void()> prevLoadAction, std::function<void()> postLoadAction);
+    engine::Task<void> LoadStepAsync(std::optional<LocatorParameters> parameters, std::function<void()> prevLoadAction,
+        std::function<void()> postLoadAction);
     // True at the first close signal; false when the view is destroyed first.
     engine::Task<bool> WaitForCloseAsync();
 };

@@ -30,8 +30,8 @@ constexpr float DialogAnimationSeconds = 0.2f;
 constexpr float FadeSeconds = 0.3f;
 
 // An idle state first, so that enabling the view plays nothing until a state is asked for.
-std::shared_ptr<engine::AnimatorController> Controller(const std::string& name, const std::string& show,
-    const std::string& hide, const std::string& path, float seconds)
+std::shared_ptr<engine::AnimatorController> Controller(
+    const std::string& name, const std::string& show, const std::string& hide, const std::string& path, float seconds)
 {
     auto controller = std::make_shared<engine::AnimatorController>(name);
     controller->AddState("Idle");
@@ -53,7 +53,8 @@ engine::Button& TextButton(const std::string& cellName, engine::Node& parent, Re
 
 void FrameworkAssets::Register(engine::TemplateRegistry& templates, engine::SceneManager& scenes)
 {
-    templates.Register(std::string(MessageDialogView::PrefabPath), &BuildMessageDialogView, engine::TransformKind::Rect);
+    templates.Register(
+        std::string(MessageDialogView::PrefabPath), &BuildMessageDialogView, engine::TransformKind::Rect);
     templates.Register(std::string(LoadingView::PrefabPath), &BuildLoadingView, engine::TransformKind::Rect);
     templates.Register(std::string(UiTransitionView::PrefabPath), &BuildUiTransitionView, engine::TransformKind::Rect);
     templates.Register(std::string(RootTransitionView::PrefabPath), &BuildRootTransition, engine::TransformKind::Rect);
@@ -67,13 +68,14 @@ void FrameworkAssets::BuildMessageDialogView(engine::Node& root)
     UICamera& windowCamera = build::Camera("WindowCamera", root, LayerDepth::Modal1Main, CameraRenderType::Overlay);
 
     engine::Canvas& backgroundCanvas = build::Canvas("BackgroundCanvas", root, backgroundCamera.Camera());
-    engine::Image& background = build::Panel("Background", backgroundCanvas.GetNode(), FullScreen, {0.0f, 0.0f, 0.0f, 0.6f});
+    engine::Image& background
+        = build::Panel("Background", backgroundCanvas.GetNode(), FullScreen, {0.0f, 0.0f, 0.0f, 0.6f});
     auto& backgroundTrigger = background.GetNode().AddComponent<engine::PointerDownTrigger>();
 
     engine::Canvas& windowCanvas = build::Canvas("WindowCanvas", root, windowCamera.Camera());
     windowCanvas.GetNode().AddComponent<engine::CanvasGroup>();
-    engine::Node& window = build::Panel("Window", windowCanvas.GetNode(), {90.0f, 610.0f, 900.0f, 700.0f},
-        Color::White()).GetNode();
+    engine::Node& window
+        = build::Panel("Window", windowCanvas.GetNode(), {90.0f, 610.0f, 900.0f, 700.0f}, Color::White()).GetNode();
     MessageDialogView::Parts parts;
     parts.title = &build::Label("Title", window, {0.0f, 580.0f, 900.0f, 100.0f}, "", 48);
     parts.body = &build::Label("Body", window, {60.0f, 220.0f, 780.0f, 340.0f}, "", 36);
@@ -83,8 +85,8 @@ void FrameworkAssets::BuildMessageDialogView(engine::Node& root)
     engine::Node& buttons = build::Box("Buttons", window, {0.0f, 40.0f, 900.0f, 140.0f});
     parts.closeButton = &TextButton("CloseButtonCell", buttons, {40.0f, 0.0f, 380.0f, 140.0f}, "CloseButton", "閉じる",
         parts.closeButtonText, parts.closeButtonCellRoot);
-    parts.okButton = &TextButton(
-        "OkButtonCell", buttons, {480.0f, 0.0f, 380.0f, 140.0f}, "OkButton", "OK", parts.okButtonText, parts.okButtonCellRoot);
+    parts.okButton = &TextButton("OkButtonCell", buttons, {480.0f, 0.0f, 380.0f, 140.0f}, "OkButton", "OK",
+        parts.okButtonText, parts.okButtonCellRoot);
     parts.bgPointerDownTrigger = &backgroundTrigger;
 
     auto controller = Controller("MessageDialogView", std::string(MessageDialogView::AppearAnimationName),
@@ -101,7 +103,8 @@ void FrameworkAssets::BuildLoadingView(engine::Node& root)
 {
     UICamera& backgroundCamera
         = build::Camera("BackgroundCamera", root, LayerDepth::LoadingOverlay, CameraRenderType::Overlay);
-    UICamera& windowCamera = build::Camera("WindowCamera", root, LayerDepth::LoadingOverlay + 1, CameraRenderType::Overlay);
+    UICamera& windowCamera
+        = build::Camera("WindowCamera", root, LayerDepth::LoadingOverlay + 1, CameraRenderType::Overlay);
     engine::Canvas& backgroundCanvas = build::Canvas("BackgroundCanvas", root, backgroundCamera.Camera());
     engine::Image& blocker = build::Panel("Blocker", backgroundCanvas.GetNode(), FullScreen, {0.0f, 0.0f, 0.0f, 0.3f});
     engine::Canvas& windowCanvas = build::Canvas("WindowCanvas", root, windowCamera.Camera());
@@ -135,8 +138,8 @@ void FrameworkAssets::BuildRootTransition(engine::Node& root)
     UICamera& camera = build::Camera("Camera", root, LayerDepth::TransitionMask, CameraRenderType::Overlay);
     engine::Canvas& canvas = build::Canvas("Canvas", root, camera.Camera());
     build::Panel("Mask", canvas.GetNode(), FullScreen, Color::Black());
-    engine::Node& icon = build::Panel("LoadingIcon", canvas.GetNode(), {890.0f, 60.0f, 130.0f, 130.0f}, Color::White())
-                             .GetNode();
+    engine::Node& icon
+        = build::Panel("LoadingIcon", canvas.GetNode(), {890.0f, 60.0f, 130.0f, 130.0f}, Color::White()).GetNode();
     root.AddComponent<RootTransitionView>().SetParts(&camera, &icon);
 }
 
@@ -145,8 +148,8 @@ void FrameworkAssets::BuildCommonRootScene(engine::Scene& scene)
     engine::Node& root = engine::Node::CreateIn(scene, "CommonRootView", engine::TransformKind::Rect);
     UICamera& camera = build::Camera("Camera", root, LayerDepth::UIContentsBackground, CameraRenderType::Base);
     engine::Canvas& canvas = build::Canvas("Canvas", root, camera.Camera());
-    engine::Node& background = build::Panel("Background", canvas.GetNode(), FullScreen, {0.96f, 0.93f, 0.9f, 1.0f})
-                                   .GetNode();
+    engine::Node& background
+        = build::Panel("Background", canvas.GetNode(), FullScreen, {0.96f, 0.93f, 0.9f, 1.0f}).GetNode();
     engine::Image& backFace
         = build::Panel("BackButton", canvas.GetNode(), {40.0f, 1780.0f, 200.0f, 100.0f}, Color::White());
     build::Label("Label", backFace.GetNode(), {0.0f, 0.0f, 200.0f, 100.0f}, "戻る", 36);

@@ -12,7 +12,8 @@ engine::Task<MessageDialogView*> MessageDialogView::LoadAsync()
 {
     MessageDialogView* view = co_await InstantiateWithPrefabAsync<MessageDialogView>();
     if (!view)
-        throw std::runtime_error(std::string("the template \"") + std::string(PrefabPath) + "\" has no message dialog view");
+        throw std::runtime_error(
+            std::string("the template \"") + std::string(PrefabPath) + "\" has no message dialog view");
     view->RequireParts();
     co_return view;
 }
@@ -76,14 +77,14 @@ engine::Task<void> MessageDialogView::AppearAsync()
     engine::ObjectPtr<MessageDialogView> self = this;
     co_await DialogView::AppearAsync();
     if (self && _animator)
-        co_await AnimatorExitNotifier::PlayAsync(*_animator, AppearAnimationName);
+        co_await AnimatorExitNotifier::PlayAsync(*_animator, std::string(AppearAnimationName));
 }
 
 engine::Task<void> MessageDialogView::DisappearAsync()
 {
     engine::ObjectPtr<MessageDialogView> self = this;
     if (_animator)
-        co_await AnimatorExitNotifier::PlayAsync(*_animator, CloseAnimation);
+        co_await AnimatorExitNotifier::PlayAsync(*_animator, std::string(CloseAnimation));
     if (self)
         co_await DialogView::DisappearAsync();
 }

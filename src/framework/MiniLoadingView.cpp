@@ -12,7 +12,8 @@ engine::Task<MiniLoadingView*> MiniLoadingView::LoadAsync()
 {
     MiniLoadingView* view = co_await InstantiateWithPrefabAsync<MiniLoadingView>();
     if (!view)
-        throw std::runtime_error(std::string("the template \"") + std::string(PrefabPath) + "\" has no mini loading view");
+        throw std::runtime_error(
+            std::string("the template \"") + std::string(PrefabPath) + "\" has no mini loading view");
     view->GetNode().SetActive(false);
     co_return view;
 }

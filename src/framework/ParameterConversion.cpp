@@ -90,10 +90,10 @@ int64_t ConvertToInt64(const std::any& value)
     if (!value.has_value())
         return 0;
     int64_t out = 0;
-    if (Holds<bool>(value, out) || Holds<int8_t>(value, out) || Holds<uint8_t>(value, out)
-        || Holds<int16_t>(value, out) || Holds<uint16_t>(value, out) || Holds<int32_t>(value, out)
-        || Holds<uint32_t>(value, out) || Holds<int64_t>(value, out) || Holds<uint64_t>(value, out)
-        || Holds<float>(value, out) || Holds<double>(value, out))
+    if (Holds<bool>(value, out) || Holds<int8_t>(value, out) || Holds<uint8_t>(value, out) || Holds<int16_t>(value, out)
+        || Holds<uint16_t>(value, out) || Holds<int32_t>(value, out) || Holds<uint32_t>(value, out)
+        || Holds<int64_t>(value, out) || Holds<uint64_t>(value, out) || Holds<float>(value, out)
+        || Holds<double>(value, out))
         return out;
     if (const auto* wire = std::any_cast<Any>(&value))
         return FromWire(*wire);

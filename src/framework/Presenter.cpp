@@ -38,8 +38,10 @@ void Presenter::Dispose()
     _pendingTasks.clear();
     std::exception_ptr failure;
     // Taken out first: an entry's Dispose may reach back into this presenter.
-    DisposeAll(std::exchange(_disposables, {}), [](const engine::DisposablePtr& entry) { entry->Dispose(); }, failure);
-    DisposeAll(std::exchange(_children, {}), [](const std::shared_ptr<Presenter>& child) { child->Dispose(); }, failure);
+    DisposeAll(
+        std::exchange(_disposables, {}), [](const engine::DisposablePtr& entry) { entry->Dispose(); }, failure);
+    DisposeAll(
+        std::exchange(_children, {}), [](const std::shared_ptr<Presenter>& child) { child->Dispose(); }, failure);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -106,8 +106,7 @@ protected:
     // Each value of the stream starts a UI-event task that calls the handler with it (or
     // without it); values arriving while the presenter is frozen are dropped. The
     // subscription goes to the given list, or to the presenter's disposables.
-    template <class T, class Handler>
-    void SubscribeEventToTask(const engine::Observable<T>& stream, Handler handler)
+    template <class T, class Handler> void SubscribeEventToTask(const engine::Observable<T>& stream, Handler handler)
     {
         SubscribeEventToTask(stream, std::move(handler), _disposables);
     }
@@ -161,8 +160,8 @@ void Presenter::SubscribeEventToTask(
 
 template <class T> engine::Task<void> Presenter::SelfTaskCompletion(const engine::Observable<T>& stream)
 {
-    return SelfTaskCompletion([](engine::Task<T> task) -> engine::Task<void> { co_await std::move(task); }(
-        stream.ToTask()));
+    return SelfTaskCompletion(
+        [](engine::Task<T> task) -> engine::Task<void> { co_await std::move(task); }(stream.ToTask()));
 }
 
 namespace detail {
@@ -173,7 +172,8 @@ template <class T> struct AwaitedOf<engine::Task<T>> {
 };
 template <class Step> using StepResult = typename AwaitedOf<std::invoke_result_t<Step&>>::Type;
 
-template <class T> struct IsResultPair : std::false_type { };
+template <class T> struct IsResultPair : std::false_type {
+};
 template <class T> struct IsResultPair<std::pair<TransitionResult, T>> : std::true_type {
     using Value = T;
 };

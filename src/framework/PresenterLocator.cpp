@@ -36,17 +36,13 @@ std::optional<ParameterMap> TextKeyedEntries(const std::any& value)
 } // namespace
 
 PresenterLocator::PresenterLocator(std::string name)
-    : Name(name)
-    , Parameters(ParameterMap {})
-    , Type(PresenterRegistry::Find(name))
+    : Name(name), Parameters(ParameterMap {}), Type(PresenterRegistry::Find(name))
 {
 }
 
 PresenterLocator::PresenterLocator(
     std::optional<PresenterType> type, std::optional<std::string> name, std::optional<ParameterMap> parameters)
-    : Name(std::move(name))
-    , Parameters(parameters ? std::move(parameters) : ParameterMap {})
-    , Type(type)
+    : Name(std::move(name)), Parameters(parameters ? std::move(parameters) : ParameterMap {}), Type(type)
 {
 }
 

@@ -25,8 +25,8 @@ struct PresenterLocator {
     static PresenterLocator DefaultLocator() { return {}; }
 
     explicit PresenterLocator(std::string name);
-    PresenterLocator(std::optional<PresenterType> type, std::optional<std::string> name,
-        std::optional<ParameterMap> parameters);
+    PresenterLocator(
+        std::optional<PresenterType> type, std::optional<std::string> name, std::optional<ParameterMap> parameters);
     explicit PresenterLocator(PresenterType type, std::optional<ParameterMap> parameters = std::nullopt);
 
     template <class T> static PresenterLocator OfType(std::optional<ParameterMap> parameters = std::nullopt)

@@ -43,8 +43,8 @@ std::optional<ParameterMap> ReadParameters(Reader& reader, const Options& option
     // Measured on a copy first, so an oversized value is refused before it is decoded.
     Reader measure = reader;
     if (measure.ReadRawValue().size() > PresenterLocatorFormatter::MaxParameterBytes)
-        throw SerializationError("locator parameters larger than "
-                + std::to_string(PresenterLocatorFormatter::MaxParameterBytes) + " bytes",
+        throw SerializationError(
+            "locator parameters larger than " + std::to_string(PresenterLocatorFormatter::MaxParameterBytes) + " bytes",
             offset);
     return engine::serial::Formatter<ParameterMap>::Deserialize(reader, options);
 }

@@ -21,4 +21,5 @@ struct PresenterLocatorFormatter {
 
 } // namespace ostrel
 
-template <> struct engine::serial::Formatter<ostrel::PresenterLocator> : ostrel::PresenterLocatorFormatter { };
+template <> struct engine::serial::Formatter<ostrel::PresenterLocator> : ostrel::PresenterLocatorFormatter {
+};

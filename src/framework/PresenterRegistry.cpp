@@ -31,8 +31,8 @@ void PresenterRegistry::Register(PresenterType type)
         throw std::logic_error("another presenter class is already registered as " + qualified);
     }
     if (entries.sealed.load(std::memory_order_acquire))
-        throw std::logic_error("the presenter registry is read-only once the application has started (registering "
-            + qualified + ")");
+        throw std::logic_error(
+            "the presenter registry is read-only once the application has started (registering " + qualified + ")");
     entries.byName.emplace(qualified, type);
 }
 

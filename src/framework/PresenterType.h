@@ -18,9 +18,8 @@ public:
     requires std::derived_from<T, Presenter> && std::default_initializable<T>
     static PresenterType Of()
     {
-        static const Info info {SimpleClassName(typeid(T)), [] {
-                                    return std::shared_ptr<Presenter>(std::make_shared<T>());
-                                }};
+        static const Info info {
+            SimpleClassName(typeid(T)), [] { return std::shared_ptr<Presenter>(std::make_shared<T>()); }};
         return PresenterType(info);
     }
 

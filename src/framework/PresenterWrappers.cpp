@@ -1,5 +1,5 @@
-#include "framework/DialogPresenter.h"
 #include "framework/Application.h"
+#include "framework/DialogPresenter.h"
 #include "framework/MessageDialogPresenter.h"
 #include "framework/MiniLoadingPresenter.h"
 #include "framework/Presenter.h"

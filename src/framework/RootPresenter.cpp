@@ -55,9 +55,8 @@ void RootPresenter::SubscribeRootViewEvents()
 {
     if (!_view)
         return;
-    SubscribeEventToTask(_view->BackButtonEvent(), []() -> engine::Task<void> {
-        co_await Application::Instance()->BackAsync();
-    });
+    SubscribeEventToTask(
+        _view->BackButtonEvent(), []() -> engine::Task<void> { co_await Application::Instance()->BackAsync(); });
 }
 
 } // namespace ostrel

@@ -52,9 +52,8 @@ engine::Task<bool> RootTransitionPresenter::LoadPresenterAsync(engine::ObjectPtr
 engine::Task<bool> RootTransitionPresenter::LoadAsync(engine::ObjectPtr<RootView> view, bool withView)
 {
     auto self = std::static_pointer_cast<RootTransitionPresenter>(shared_from_this());
-    auto step = [self, view, withView]() -> engine::Task<TransitionResult> {
-        return self->RunLoadStep(view, withView);
-    };
+    auto step
+        = [self, view, withView]() -> engine::Task<TransitionResult> { return self->RunLoadStep(view, withView); };
     // Named before the await: g++ 12 destroys a lambda written inside a co_await twice.
     auto guarded = [step] { return HandleException(step); };
     _isSuccessful = co_await ExecuteWithErrorDialog(true, guarded);
@@ -69,7 +68,8 @@ engine::Task<TransitionResult> RootTransitionPresenter::RunLoadStep(engine::Obje
         throw std::logic_error("a root transition loads without a new screen");
     if (withView && !view)
         throw std::runtime_error("the root view to start on is gone");
-    engine::Task<TransitionResult> load = withView ? presenter->LoadAsync(*view, _parameters) : presenter->LoadAsync(_parameters);
+    engine::Task<TransitionResult> load
+        = withView ? presenter->LoadAsync(*view, _parameters) : presenter->LoadAsync(_parameters);
     TransitionResult result = co_await std::move(load);
     // Cut short meanwhile: no retry dialog, no further step.
     if (IsCutShort())

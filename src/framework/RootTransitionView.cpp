@@ -12,7 +12,8 @@ engine::Task<RootTransitionView*> RootTransitionView::LoadAsync()
 {
     RootTransitionView* view = co_await InstantiateWithPrefabAsync<RootTransitionView>();
     if (!view)
-        throw std::runtime_error(std::string("the template \"") + std::string(PrefabPath) + "\" has no root transition view");
+        throw std::runtime_error(
+            std::string("the template \"") + std::string(PrefabPath) + "\" has no root transition view");
     if (view->_loadingIcon)
         view->_loadingIcon->SetActive(LoadingIconEnabled);
     co_return view;

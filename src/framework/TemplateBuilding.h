@@ -28,8 +28,8 @@ UICamera& Camera(const std::string& name, engine::Node& parent, LayerDepth depth
 // A root canvas over the reference screen, drawn by the camera (over everything without one).
 engine::Canvas& Canvas(const std::string& name, engine::Node& parent, engine::Camera* camera);
 engine::Image& Panel(const std::string& name, engine::Node& parent, engine::Rect local, engine::Color color);
-engine::Text& Label(const std::string& name, engine::Node& parent, engine::Rect local, const std::string& text,
-    int fontSize);
+engine::Text& Label(
+    const std::string& name, engine::Node& parent, engine::Rect local, const std::string& text, int fontSize);
 // A clip fading the canvas group at `path` from one alpha to another.
 std::shared_ptr<engine::AnimationClip> Fade(
     const std::string& name, const std::string& path, float from, float to, float seconds);

@@ -3,6 +3,7 @@
 #include "framework/TamberLogger.h"
 
 #include "engine/async/Cancellation.h"
+#include "engine/services/CrashReporter.h"
 
 namespace ostrel {
 namespace {
@@ -37,6 +38,7 @@ void UIUtil::ExecuteTaskOnUIEvent(engine::Task<void> task)
 
 void UIUtil::ReportUnhandledException(std::exception_ptr exception)
 {
+    engine::CrashReporter::Current()->Notify(exception);
     TamberLogger::LogError("Unhandled Exception: " + TextOf(exception));
 }
 

@@ -66,14 +66,14 @@ engine::Task<void> UiTransitionPresenter::TransitionAsync(TaskFunction task)
 
 engine::Observable<engine::Unit> UiTransitionPresenter::CloseEvent() const
 {
-    return engine::Observable<engine::Unit>([subject = _closeSubject, closed = _closed](
-                                                std::shared_ptr<engine::Observer<engine::Unit>> observer) {
-        if (*closed) {
-            observer->OnNext(engine::Unit {});
-            return engine::Disposable::Empty();
-        }
-        return subject->Subscribe(std::move(observer));
-    });
+    return engine::Observable<engine::Unit>(
+        [subject = _closeSubject, closed = _closed](std::shared_ptr<engine::Observer<engine::Unit>> observer) {
+            if (*closed) {
+                observer->OnNext(engine::Unit {});
+                return engine::Disposable::Empty();
+            }
+            return subject->Subscribe(std::move(observer));
+        });
 }
 
 engine::Task<void> UiTransitionPresenter::LoadAsync(std::optional<LocatorParameters> parameters)
@@ -92,7 +92,7 @@ void UiTransitionPresenter::OnDidAppear()
 
 void UiTransitionPresenter::OnBackKey()
 {
-    ExecuteTask([] { });
+    ExecuteTask([] {});
 }
 
 engine::Task<void> UiTransitionPresenter::RunTaskAndClose()

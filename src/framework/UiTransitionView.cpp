@@ -12,7 +12,8 @@ engine::Task<UiTransitionView*> UiTransitionView::LoadAsync()
 {
     UiTransitionView* view = co_await InstantiateWithPrefabAsync<UiTransitionView>();
     if (!view)
-        throw std::runtime_error(std::string("the template \"") + std::string(PrefabPath) + "\" has no transition view");
+        throw std::runtime_error(
+            std::string("the template \"") + std::string(PrefabPath) + "\" has no transition view");
     view->Initialize();
     engine::KeepAcrossScenes(view->GetNode());
     co_return view;
@@ -23,14 +24,14 @@ engine::Task<void> UiTransitionView::AppearAsync()
     engine::ObjectPtr<UiTransitionView> self = this;
     GetNode().SetActive(true);
     if (_animator)
-        co_await AnimatorExitNotifier::PlayAsync(*_animator, AppearAnimation);
+        co_await AnimatorExitNotifier::PlayAsync(*_animator, std::string(AppearAnimation));
 }
 
 engine::Task<void> UiTransitionView::DisappearAsync()
 {
     engine::ObjectPtr<UiTransitionView> self = this;
     if (_animator)
-        co_await AnimatorExitNotifier::PlayAsync(*_animator, DisappearAnimation);
+        co_await AnimatorExitNotifier::PlayAsync(*_animator, std::string(DisappearAnimation));
     if (self)
         GetNode().SetActive(false);
 }

@@ -49,12 +49,14 @@ public:
 
     // A new object from the template, as the parent's last child or a root of the active
     // scene; its root object's T, or null (the object stays) when it has none.
-    template <class T> static T* InstantiateWithPrefab(const engine::GameObjectTemplate& prefab, engine::Node* parent = nullptr)
+    template <class T>
+    static T* InstantiateWithPrefab(const engine::GameObjectTemplate& prefab, engine::Node* parent = nullptr)
     {
         return prefab.Instantiate(parent).GetComponent<T>();
     }
 
-    template <class T> static engine::Task<T*> InstantiateWithPrefabAsync(engine::ObjectPtr<engine::Node> parent = nullptr)
+    template <class T>
+    static engine::Task<T*> InstantiateWithPrefabAsync(engine::ObjectPtr<engine::Node> parent = nullptr)
     {
         std::shared_ptr<engine::GameObjectTemplate> prefab = co_await LoadPrefabAsync<T>();
         if (!prefab)

@@ -117,7 +117,8 @@ TEST_F(ForcedRedirect, DuringASwitchsLoadStepDisposesItsNewScreenAndCover)
     StandInScreens::Knobs().titleLoadFrames = 10;
     StandInScreens::Knobs().storySelectLoadFrames = 40;
     FrameWatch& interrupted = Watch();
-    AwaitWatched(world.App()->SwitchPresenterAsync(PresenterLocator::OfType<TitlePresenter>(), RootTransitionType::Default, false),
+    AwaitWatched(world.App()->SwitchPresenterAsync(
+                     PresenterLocator::OfType<TitlePresenter>(), RootTransitionType::Default, false),
         interrupted)
         .Forget();
     world.FramesUntil([] { return StandInScreens::Log().Count("TitlePresenter.LoadAsync") == 2; });
@@ -155,7 +156,8 @@ TEST_F(ForcedRedirect, FromInsideALoadStepStopsThatLoad)
         return world.App()->ForceRedirectAsync(CommonRootPresenter::GetLocator<StorySelectPresenter>());
     };
     FrameWatch& interrupted = Watch();
-    AwaitWatched(world.App()->SwitchPresenterAsync(PresenterLocator::OfType<TitlePresenter>(), RootTransitionType::Default, false),
+    AwaitWatched(world.App()->SwitchPresenterAsync(
+                     PresenterLocator::OfType<TitlePresenter>(), RootTransitionType::Default, false),
         interrupted)
         .Forget();
     RunUntilCommonRoot();

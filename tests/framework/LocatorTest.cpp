@@ -146,16 +146,15 @@ TEST_F(Locator, WireRoundTripKeepsNameAndParameters)
 
     // Golden bytes pin the writer: a map of the two keys, in order.
     PresenterLocator small = PresenterLocator::OfType<TitlePresenter>(ParameterMap {{"a", std::any(int32_t(1))}});
-    EXPECT_EQ(Serializer::Serialize(small, engine::serial::Options {}),
-        Bytes([](Writer& w) {
-            w.WriteMapHeader(2);
-            w.WriteString("name");
-            w.WriteString("TitlePresenter");
-            w.WriteString("parameters");
-            w.WriteMapHeader(1);
-            w.WriteString("a");
-            w.WriteInt(1);
-        }));
+    EXPECT_EQ(Serializer::Serialize(small, engine::serial::Options {}), Bytes([](Writer& w) {
+        w.WriteMapHeader(2);
+        w.WriteString("name");
+        w.WriteString("TitlePresenter");
+        w.WriteString("parameters");
+        w.WriteMapHeader(1);
+        w.WriteString("a");
+        w.WriteInt(1);
+    }));
 }
 
 TEST_F(Locator, NoneFieldsAndExtraKeysOnTheWire)

@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, Outcome,
         OutcomeCase {"OkWithPositiveSe1", {{Keys::PositiveSe1, true}}, Answer::Ok, "Ok1", false},
         OutcomeCase {"CloseButton", {}, Answer::CloseButton, "Back", true},
         OutcomeCase {"Background", {}, Answer::Background, "Back", true},
-        OutcomeCase {"BackgroundWithTheCloseButtonHidden", {{Keys::HiddenCloseButton, true}}, Answer::Background,
-            "Back", true},
+        OutcomeCase {
+            "BackgroundWithTheCloseButtonHidden", {{Keys::HiddenCloseButton, true}}, Answer::Background, "Back", true},
         OutcomeCase {"CloseArea", {}, Answer::CloseArea, "Back", true},
         OutcomeCase {"BackKey", {}, Answer::BackKey, "Back", true},
         OutcomeCase {"BackKeyWithAllButtonsHidden", {{Keys::HideAllButton, true}}, Answer::BackKey, "Back", true}),
@@ -203,7 +203,8 @@ TEST_F(MessageDialog, TicketRecoveryConfirmation)
         world.FramesUntil([&] { return !world.App()->ModalPresenters().empty(); });
         world.Frames(Opened);
         EXPECT_EQ(Label("MessageDialogView/WindowCanvas/Window/Title"), "確認");
-        EXPECT_EQ(Label("MessageDialogView/WindowCanvas/Window/Body"), "『手鏡』を最大まで回復します\nよろしいですか？");
+        EXPECT_EQ(
+            Label("MessageDialogView/WindowCanvas/Window/Body"), "『手鏡』を最大まで回復します\nよろしいですか？");
         Give(answer);
         world.FramesUntil([&] { return confirmed.IsCompleted(); });
         EXPECT_EQ(confirmed.GetResult(), answer == Answer::Ok);

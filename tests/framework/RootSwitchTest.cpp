@@ -105,16 +105,16 @@ TEST_P(HistoryTable, FollowsSwitchesBacksAndClears)
 
 using S = HistoryStep;
 INSTANTIATE_TEST_SUITE_P(Steps, HistoryTable,
-    ::testing::Values(HistoryCase {"SwitchRecordsTheScreenLeft", {S::SwitchToCommonRoot}, {"TitlePresenter"},
-                          "CommonRootPresenter"},
+    ::testing::Values(
+        HistoryCase {"SwitchRecordsTheScreenLeft", {S::SwitchToCommonRoot}, {"TitlePresenter"}, "CommonRootPresenter"},
         HistoryCase {"SwitchWithClearRecordsNothing", {S::SwitchToCommonRootClearing}, {}, "CommonRootPresenter"},
         HistoryCase {"BackPopsTheEntry", {S::SwitchToCommonRoot, S::Back}, {}, "TitlePresenter"},
         HistoryCase {"TwoSwitchesStack", {S::SwitchToCommonRoot, S::SwitchToTitle},
             {"TitlePresenter", "CommonRootPresenter"}, "TitlePresenter"},
-        HistoryCase {"BackWalksTheStack", {S::SwitchToCommonRoot, S::SwitchToTitle, S::Back},
-            {"TitlePresenter"}, "CommonRootPresenter"},
-        HistoryCase {"BackTwiceEmptiesIt", {S::SwitchToCommonRoot, S::SwitchToTitle, S::Back, S::Back}, {},
-            "TitlePresenter"},
+        HistoryCase {"BackWalksTheStack", {S::SwitchToCommonRoot, S::SwitchToTitle, S::Back}, {"TitlePresenter"},
+            "CommonRootPresenter"},
+        HistoryCase {
+            "BackTwiceEmptiesIt", {S::SwitchToCommonRoot, S::SwitchToTitle, S::Back, S::Back}, {}, "TitlePresenter"},
         HistoryCase {"ClearEmptiesIt", {S::SwitchToCommonRoot, S::SwitchToTitle, S::Clear}, {}, "TitlePresenter"}),
     [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
@@ -170,8 +170,8 @@ TEST_F(RootSwitch, ARefusedCloseChangesNothing)
 
 TEST_F(RootSwitch, AnUnknownScreenFailsBeforeAnyTransition)
 {
-    engine::Task<bool> task = world.App()->SwitchPresenterAsync(
-        PresenterLocator("NoSuchPresenter"), RootTransitionType::Default, false);
+    engine::Task<bool> task
+        = world.App()->SwitchPresenterAsync(PresenterLocator("NoSuchPresenter"), RootTransitionType::Default, false);
     world.FramesUntil([&] { return task.IsCompleted(); });
     EXPECT_THROW(task.GetResult(), std::invalid_argument);
     EXPECT_EQ(world.App()->CurrentPresenter()->FrozenCount(), 0);

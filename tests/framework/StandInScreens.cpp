@@ -1,7 +1,7 @@
 #include "StandInScreens.h"
 
-#include "framework/ApplicationActivator.h"
 #include "framework/Application.h"
+#include "framework/ApplicationActivator.h"
 #include "framework/ClassName.h"
 #include "framework/CommonRootPresenter.h"
 #include "framework/PresenterRegistry.h"
@@ -102,7 +102,8 @@ void StandInScreens::Register(engine::TemplateRegistry& templates, engine::Scene
     Log() = {};
     Knobs() = {};
     scenes.RegisterScene(TitleSceneName, &BuildTitleScene);
-    templates.Register(std::string(StorySelectView::PrefabPath), &BuildPage<StorySelectView>, engine::TransformKind::Rect);
+    templates.Register(
+        std::string(StorySelectView::PrefabPath), &BuildPage<StorySelectView>, engine::TransformKind::Rect);
     templates.Register(std::string(GalleryView::PrefabPath), &BuildPage<GalleryView>, engine::TransformKind::Rect);
     templates.Register(std::string(PlainPageView::PrefabPath), &BuildPage<PlainPageView>, engine::TransformKind::Rect);
     PresenterRegistry::Register<TitlePresenter>();
@@ -223,7 +224,8 @@ CodeDialogView& CodeDialogView::Build()
         = build::Camera("BackgroundCamera", root, LayerDepth::Modal1Background, engine::CameraRenderType::Overlay);
     UICamera& window = build::Camera("WindowCamera", root, LayerDepth::Modal1Main, engine::CameraRenderType::Overlay);
     engine::Canvas& canvas = build::Canvas("Canvas", root, window.Camera());
-    engine::Image& panel = build::Panel("Window", canvas.GetNode(), {90.0f, 610.0f, 900.0f, 700.0f}, engine::Color::White());
+    engine::Image& panel
+        = build::Panel("Window", canvas.GetNode(), {90.0f, 610.0f, 900.0f, 700.0f}, engine::Color::White());
     build::Panel("Button", panel.GetNode(), {300.0f, 40.0f, 300.0f, 140.0f}, engine::Color::White())
         .GetNode()
         .AddComponent<engine::Button>();
