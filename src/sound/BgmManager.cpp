@@ -54,6 +54,11 @@ BgmManager* BgmManager::Instance()
     return Slot().Get();
 }
 
+engine::Task<void> BgmManager::InitializeAsync()
+{
+    co_await InitializeAsync(ApplicationResourceLoader());
+}
+
 engine::Task<void> BgmManager::InitializeAsync(std::shared_ptr<IResourceLoader> loader)
 {
     bool existed = Instance() != nullptr;

@@ -46,7 +46,9 @@ public:
 
     // Null until InitializeAsync has made it.
     static BgmManager* Instance();
-    // Makes the manager from its template once, then sets its rate from the stored music volume.
+    // Makes the manager from its template once, through the started application's loader, then
+    // sets its rate from the stored music volume.
+    static engine::Task<void> InitializeAsync();
     static engine::Task<void> InitializeAsync(std::shared_ptr<IResourceLoader> loader);
 
     // "Bgm/" followed by the clip's asset path.

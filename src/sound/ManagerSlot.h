@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Application.h"
 #include "framework/IResourceLoader.h"
 #include "framework/PendingLoad.h"
 
@@ -17,6 +18,13 @@
 #include <utility>
 
 namespace ostrel {
+
+// The started application's loader, or none before the application has started.
+inline std::shared_ptr<IResourceLoader> ApplicationResourceLoader()
+{
+    std::shared_ptr<Application> application = Application::Instance();
+    return application ? application->ResourceLoader() : nullptr;
+}
 
 // The single instance of a manager made once from its template (T::PrefabPath) and kept across
 // scene loads. A call while another is still loading waits for that one, so two concurrent
@@ -36,7 +44,8 @@ public:
             co_return;
         }
         if (!loader)
-            throw std::invalid_argument(std::string(T::PrefabPath) + " needs a resource loader");
+            throw std::invalid_argument("no resource loader to load \"" + std::string(T::PrefabPath)
+                + "\" with: the application has not started");
         auto pending = std::make_shared<PendingLoad>();
         _pending = pending;
         // Also when the frame is dropped unfinished (its loop ended): later calls start afresh.

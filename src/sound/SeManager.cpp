@@ -5,12 +5,25 @@
 
 #include "masterdata/MasterManager.h"
 
+#include "framework/IInterfaceSounds.h"
+
 #include "engine/core/Node.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace ostrel {
+namespace {
+
+// The framework's taps, played by the manager while it exists.
+class ManagerSounds final : public IInterfaceSounds {
+public:
+    void PlayOk1Effect() override { SeManager::PlayOk1Effect(); }
+    void PlayOk2Effect() override { SeManager::PlayOk2Effect(); }
+    void PlayBackEffect() override { SeManager::PlayBackEffect(); }
+};
+
+} // namespace
 
 void SeManager::PlayState::Play(const MasterSe& row, const IAssetMap& assetMap)
 {
@@ -58,9 +71,17 @@ SeManager* SeManager::Instance()
     return Slot().Get();
 }
 
+engine::Task<void> SeManager::InitializeAsync()
+{
+    co_await InitializeAsync(ApplicationResourceLoader());
+}
+
 engine::Task<void> SeManager::InitializeAsync(std::shared_ptr<IResourceLoader> loader)
 {
+    bool existed = Instance() != nullptr;
     co_await Slot().InitializeAsync(std::move(loader));
+    if (!existed && Instance())
+        IInterfaceSounds::Install(std::make_shared<ManagerSounds>());
 }
 
 void SeManager::Adopt(std::shared_ptr<IResourceLoader> loader, std::shared_ptr<engine::GameObjectTemplate> prefab)

@@ -60,7 +60,9 @@ public:
 
     // Null until InitializeAsync has made it.
     static SeManager* Instance();
-    // Makes the manager from its template once and lets the framework's interface sounds reach it.
+    // Makes the manager from its template once, through the started application's loader, and
+    // lets the framework's interface sounds reach it.
+    static engine::Task<void> InitializeAsync();
     static engine::Task<void> InitializeAsync(std::shared_ptr<IResourceLoader> loader);
 
     // The stored sound-effect volume when there is save data, else 1.

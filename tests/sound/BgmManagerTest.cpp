@@ -45,6 +45,16 @@ TEST_F(BgmManagerTest, ConcurrentInitializationsMakeOneManager)
     EXPECT_FLOAT_EQ(BgmManager::Instance()->CurrentVolumeRate(), 0.5f);
 }
 
+TEST_F(BgmManagerTest, WithoutAStartedApplicationThereIsNoLoaderToMakeThemWith)
+{
+    auto bgm = BgmManager::InitializeAsync();
+    auto se = SeManager::InitializeAsync();
+    EXPECT_THROW(world.Finish(bgm).GetResult(), std::invalid_argument);
+    EXPECT_THROW(world.Finish(se).GetResult(), std::invalid_argument);
+    EXPECT_EQ(BgmManager::Instance(), nullptr);
+    EXPECT_EQ(SeManager::Instance(), nullptr);
+}
+
 TEST_F(BgmManagerTest, VolumeRateIsClampedIntoTheCeiling)
 {
     BgmManager& bgm = world.Bgm();

@@ -1,6 +1,7 @@
 #include "SoundWorld.h"
 
 #include "framework/IAssetMap.h"
+#include "framework/IInterfaceSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,16 @@ TEST_F(SeManagerTest, NothingPlaysBeforeTheManagerExists)
     SeManager::StopAll();
     world.Frame();
     EXPECT_EQ(world.Level(0), 0.0f);
+}
+
+TEST_F(SeManagerTest, TheFrameworksTapsReachTheManager)
+{
+    IInterfaceSounds::Current().PlayOk1Effect();
+    world.Se();
+    IInterfaceSounds::Current().PlayOk1Effect();
+    IInterfaceSounds::Current().PlayOk2Effect();
+    IInterfaceSounds::Current().PlayBackEffect();
+    EXPECT_EQ(Playing(), 3);
 }
 
 TEST_F(SeManagerTest, OneCodeNeverOverlapsItself)

@@ -9,6 +9,7 @@
 #include "masterdata/database/DatabaseBuilder.h"
 
 #include "framework/AddressableResourceLoader.h"
+#include "framework/IInterfaceSounds.h"
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/AudioClip.h"
@@ -55,8 +56,13 @@ public:
         assets.AddProvider(memory);
         SoundAssets::Register(*templates);
         _previousVolumes = ISoundVolumes::Install(volumes);
+        _previousSounds = IInterfaceSounds::Install(nullptr);
     }
-    ~SoundWorld() { ISoundVolumes::Install(_previousVolumes); }
+    ~SoundWorld()
+    {
+        IInterfaceSounds::Install(_previousSounds);
+        ISoundVolumes::Install(_previousVolumes);
+    }
     SoundWorld(const SoundWorld&) = delete;
     SoundWorld& operator=(const SoundWorld&) = delete;
 
@@ -165,6 +171,7 @@ public:
 
 private:
     std::shared_ptr<ISoundVolumes> _previousVolumes;
+    std::shared_ptr<IInterfaceSounds> _previousSounds;
     int _masterLoads = 0;
 };
 
