@@ -1,5 +1,7 @@
 #include "framework/TouchEffector.h"
 
+#include "framework/UICamera.h"
+
 #include "engine/async/FrameAwaitables.h"
 #include "engine/core/Node.h"
 #include "engine/core/RectTransform.h"
@@ -39,7 +41,7 @@ void TouchEffector::Build(engine::Node& root)
     engine::Node& cameraNode = engine::Node::Create("TouchEffectCamera", &root);
     auto& camera = cameraNode.AddComponent<engine::Camera>();
     camera.SetRenderType(engine::CameraRenderType::Overlay);
-    camera.SetDepth(CameraDepth);
+    cameraNode.AddComponent<UICamera>(LayerDepth::TouchEffect);
     effector.SetTouchEffectCamera(camera);
     effector.SetTapEffect(std::make_shared<engine::GameObjectTemplate>(
         "TapEffect", engine::TransformKind::Rect, [](engine::Node& effect) {

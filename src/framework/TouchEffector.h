@@ -18,8 +18,6 @@ class TouchEffector final : public engine::Component {
 public:
     static constexpr std::string_view PrefabPath = "Prefabs/Common/TouchEffector";
     static constexpr float DefaultEffectLifeTimeBySecond = 1.5f;
-    // Layer depth TouchEffect (200), drawn at a tenth of it.
-    static constexpr float CameraDepth = 20.0f;
 
     // Builds the effector from its built-in template, keeps it across scenes and switches it
     // off; the effector already built when there is one.

@@ -2,6 +2,7 @@
 
 #include "masterdata/MessagePackResolverInitializer.h"
 
+#include "framework/Application.h"
 #include "framework/DeferredAssetLoader.h"
 #include "framework/TamberLogger.h"
 
@@ -66,11 +67,15 @@ engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion)
 
 engine::Task<bool> MasterManager::LoadMasterDataFromLocal(std::string fileName)
 {
-    if (!_resourceLoader)
-        throw std::logic_error("MasterManager has no resource loader");
+    std::shared_ptr<IResourceLoader> resourceLoader = _resourceLoader;
+    if (!resourceLoader)
+        if (std::shared_ptr<Application> application = Application::Instance())
+            resourceLoader = application->ResourceLoader();
+    if (!resourceLoader)
+        throw std::logic_error("MasterManager has no resource loader: the application has not started");
     std::string address = "Master/" + fileName;
     // Disposed on every way out, which gives the asset back.
-    DeferredAssetLoader<engine::TextAsset> loader(_resourceLoader);
+    DeferredAssetLoader<engine::TextAsset> loader(resourceLoader);
     loader.RequireAsset(address, true);
     std::shared_ptr<const engine::TextAsset> asset = co_await loader.LoadRequiredAssetAsync();
     if (!asset)

@@ -35,7 +35,7 @@ public:
     {
     }
 
-    // The application's loader, which every load goes through; start-up hands it over.
+    // The loader every load goes through; without one, the started application's.
     void SetResourceLoader(std::shared_ptr<IResourceLoader> resourceLoader)
     {
         _resourceLoader = std::move(resourceLoader);
@@ -48,7 +48,7 @@ public:
     void SetDataVersion(std::optional<std::string> dataVersion) { _dataVersion = std::move(dataVersion); }
 
     // Loads "Master/MasterData_<version>" through the resource loader. Completes with true;
-    // any failure (no loader included) faults the task and keeps the previous database.
+    // any failure (no loader at all included) faults the task and keeps the previous database.
     engine::Task<bool> LoadAsync(std::string dataVersion);
 
     // The serializer configuration of MessagePackResolverInitializer; never throws.
