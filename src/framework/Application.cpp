@@ -9,6 +9,7 @@
 #include "framework/PresenterRegistry.h"
 #include "framework/RootPresenter.h"
 #include "framework/RootTransitionPresenter.h"
+#include "framework/TouchEffector.h"
 #include "framework/TrackingId.h"
 #include "framework/UIUtil.h"
 
@@ -123,6 +124,7 @@ engine::Task<void> Application::InitializeAsync()
 #ifdef NDEBUG
     engine::Log::SetLevel(engine::LogLevel::Off);
 #endif
+    TouchEffector::Initialize();
     BackKeyHandler& handler = BackKeyHandler::Instantiate();
     _backKeyHandler = &handler;
     std::weak_ptr<Application> weak = weak_from_this();

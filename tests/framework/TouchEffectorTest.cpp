@@ -1,3 +1,5 @@
+#include "FrameworkWorld.h"
+
 #include "framework/TouchEffector.h"
 
 #include "engine/core/FrameLoop.h"
@@ -74,6 +76,15 @@ TEST(TouchEffectorTest, SwitchingOffWaitsForTheEffectsShown)
     EXPECT_TRUE(stage.effector.GetNode().ActiveSelf());
     stage.Frames(2); // 1.6 s
     EXPECT_FALSE(stage.effector.GetNode().ActiveSelf());
+}
+
+TEST(TouchEffectorTest, TheApplicationsStartUpInstallsItSwitchedOff)
+{
+    testing::FrameworkWorld world;
+    EXPECT_EQ(TouchEffector::Instance(), nullptr);
+    world.StartOnTitle();
+    ASSERT_NE(TouchEffector::Instance(), nullptr);
+    EXPECT_FALSE(TouchEffector::Instance()->GetNode().ActiveSelf());
 }
 
 } // namespace
