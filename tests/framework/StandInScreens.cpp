@@ -4,6 +4,7 @@
 #include "framework/ApplicationActivator.h"
 #include "framework/ClassName.h"
 #include "framework/CommonRootPresenter.h"
+#include "framework/MessageDialogPresenter.h"
 #include "framework/PresenterRegistry.h"
 #include "framework/TemplateBuilding.h"
 
@@ -30,11 +31,13 @@ void BuildTitleScene(engine::Scene& scene)
     UICamera& camera = build::Camera("Camera", root, LayerDepth::UIContentsMain, engine::CameraRenderType::Base);
     engine::Canvas& canvas = build::Canvas("Canvas", root, camera.Camera());
     build::Panel("Background", canvas.GetNode(), FullScreen, {0.2f, 0.2f, 0.3f, 1.0f});
-    build::Panel("StartButton", canvas.GetNode(), {340.0f, 400.0f, 400.0f, 150.0f}, engine::Color::White())
-        .GetNode()
-        .AddComponent<engine::Button>();
+    engine::Button& start
+        = build::Panel("StartButton", canvas.GetNode(), {340.0f, 400.0f, 400.0f, 150.0f}, engine::Color::White())
+              .GetNode()
+              .AddComponent<engine::Button>();
     TitleView& view = root.AddComponent<TitleView>();
     view.SetBaseCameraData(camera.Camera());
+    view.SetStartButton(&start);
     engine::Node::CreateIn(scene, "Activator").AddComponent<ApplicationActivator>();
 }
 
@@ -133,7 +136,21 @@ engine::Task<TransitionResult> TitlePresenter::LoadAsync(std::optional<Parameter
     }
     TitleView* view = co_await InstantiateViewAsync<TitleView>();
     StandInScreens::Log().Add(view ? "TitlePresenter.LoadAsync.done" : "TitlePresenter.LoadAsync.noview");
+    if (view)
+        SubscribeEventToTask(view->StartEvent(), [this] { return OnStart(); });
     co_return TransitionResult::Ok();
+}
+
+engine::Task<void> TitlePresenter::OnStart()
+{
+    auto self = shared_from_this();
+    LocatorParameters question {{MessageDialogPresenter::ParameterKeys::Title, "確認"},
+        {MessageDialogPresenter::ParameterKeys::Body, "物語をはじめますか？"}};
+    LocatorParameters answer = co_await DialogPresenter::ShowModalAsync<MessageDialogPresenter>(std::move(question));
+    if (answer.Get<bool>(MessageDialogPresenter::ParameterKeys::Canceled))
+        co_return;
+    co_await Application::Instance()->SwitchPresenterAsync(
+        CommonRootPresenter::GetLocator<StorySelectPresenter>(), RootTransitionType::Default, false);
 }
 
 engine::Task<bool> TitlePresenter::AskCloseAsync()
@@ -258,6 +275,12 @@ void CodeDialogPresenter::OnDidAppear()
     StandInScreens::Log().Add("CodeDialogPresenter.OnDidAppear");
     if (onDidAppear)
         onDidAppear(*this);
+}
+
+void CodeDialogPresenter::Dispose()
+{
+    StandInScreens::Log().Add("CodeDialogPresenter.Dispose " + name);
+    DialogPresenter::Dispose();
 }
 
 void CodeDialogPresenter::OnBackKey()

@@ -10,6 +10,7 @@
 #include "engine/async/Unit.h"
 #include "engine/core/ObjectPtr.h"
 #include "engine/rx/Subject.h"
+#include "engine/ui/Button.h"
 
 #include <algorithm>
 #include <functional>
@@ -65,6 +66,12 @@ class TitleView final : public RootView {
 public:
     static constexpr std::string_view SceneName = "TitleScene";
     std::optional<PresenterType> RootPresenterAttribute() const override;
+
+    engine::Observable<engine::Unit> StartEvent() const { return _startButton->OnClickAsObservable(); }
+    void SetStartButton(engine::Button* button) { _startButton = button; }
+
+private:
+    engine::ObjectPtr<engine::Button> _startButton;
 };
 
 class TitlePresenter final : public RootPresenter {
@@ -79,7 +86,10 @@ public:
 
     // Runs a UI-event task, as a tap on one of its buttons would.
     template <class F> void Tap(F function) { ExecuteTask(std::move(function)); }
-    template <class F> void TapLater(F function) { ExecuteTaskLater(std::move(function)); }
+
+private:
+    // The start button asks, and on OK opens the story select.
+    engine::Task<void> OnStart();
 };
 
 // A page view built from "UI/Prefabs/<class>".
@@ -154,9 +164,12 @@ public:
     engine::Task<void> LoadAsync(std::optional<LocatorParameters> parameters) override;
     void OnDidAppear() override;
     void OnBackKey() override;
+    void Dispose() override;
 
     template <class F> void Tap(F function) { ExecuteTask(std::move(function)); }
 
+    // Named in the trace of its disposal.
+    std::string name;
     engine::Subject<engine::Unit> close;
     std::optional<LocatorParameters> loadedWith;
     bool loadCalled = false;
