@@ -6,7 +6,9 @@
 #include "masterdata/scenario/SpreadSheet.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,9 +50,13 @@ public:
     // every later row is one paragraph. The id is left 0. Throws ScenarioImportError.
     static Story ParseSpreadSheet(const SpreadSheet& sheet);
 
+    // Paragraphs done so far and in all, before each paragraph and once at the end.
+    using TaggingProgress = std::function<void(size_t done, size_t total)>;
+
     // Marks the glossary words in every message with ruby tags, and in the log message with
-    // ruby and a link to the word's entry. Applying it again with the same words changes nothing.
-    template <class Words> void ApplyDictionaryWord(const Words& words)
+    // ruby and a link to the word's entry. Words are found as a reader compares texts, not byte
+    // by byte (DictionaryWordSearch). Applying it again with the same words changes nothing.
+    template <class Words> void ApplyDictionaryWord(const Words& words, const TaggingProgress& progress = {})
     {
         std::vector<const MasterDictionaryWord*> list;
         for (const auto& word : words) {
@@ -60,7 +66,7 @@ public:
                 list.push_back(&*word);
             }
         }
-        ApplyDictionaryWordList(list);
+        ApplyDictionaryWordList(list, progress);
     }
 
     static constexpr auto SerialFields()
@@ -71,7 +77,8 @@ public:
 
 private:
     static void BuildParagraphs(std::vector<Paragraph>& paragraphs);
-    void ApplyDictionaryWordList(const std::vector<const MasterDictionaryWord*>& given);
+    void ApplyDictionaryWordList(
+        const std::vector<const MasterDictionaryWord*>& given, const TaggingProgress& progress);
 };
 
 } // namespace ostrel

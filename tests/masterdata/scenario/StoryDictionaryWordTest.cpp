@@ -44,6 +44,7 @@ TEST(StoryDictionaryWordTest, TagsWordsInMessageAndLog)
     const MasterDictionaryWord magic = Word(1, "魔法", "まほう", "spell");
     const MasterDictionaryWord wizard = Word(2, "魔法使い", "まほうつかい", "caster");
     const MasterDictionaryWord staff = Word(3, "杖", "つえ", "");
+    const MasterDictionaryWord b = Word(4, "b", "y", "d");
     const std::vector<TagCase> cases = {
         {"longer word first, shorter one only outside it", {magic, wizard}, "魔法使いの魔法", {},
             Ruby("まほうつかい", "魔法使い") + "の" + Ruby("まほう", "魔法"),
@@ -58,13 +59,41 @@ TEST(StoryDictionaryWordTest, TagsWordsInMessageAndLog)
             "text"},
         {"an authored colour tag is kept", {}, "<color=#ff0000>赤</color>い", {}, "<color=#ff0000>赤</color>い",
             "<color=#ff0000>赤</color>い"},
-        {"ordinal search: a decomposed accent is another text", {Word(6, "\u00E9", "e", "")}, "cafe\u0301", {},
-            "cafe\u0301", "cafe\u0301"},
         // "xy😀" is 4 UTF-16 units but 6 bytes; "くxy" is 3 units but 9 bytes.
         {"longest counts UTF-16 units", {Word(7, "くxy", "b", ""), Word(8, "xy😀", "a", "")}, "くxy😀", {},
             "く" + Ruby("a", "xy😀"), "く" + Ruby("a", "xy😀")},
         {"equal lengths keep the given order", {Word(9, "bc", "2", ""), Word(10, "ab", "1", "")}, "abc", {},
             "a" + Ruby("2", "bc"), "a" + Ruby("2", "bc")},
+
+        // Where comparing as a reader does differs from comparing bytes.
+        {"a precomposed voiced kana finds its decomposed spelling", {Word(11, "が", "ga", "")}, "か\u3099っこう", {},
+            Ruby("ga", "か\u3099") + "っこう", Ruby("ga", "か\u3099") + "っこう"},
+        {"a decomposed voiced kana finds its precomposed spelling", {Word(12, "か\u3099", "ga", "")}, "がっこう", {},
+            Ruby("ga", "が") + "っこう", Ruby("ga", "が") + "っこう"},
+        {"an accent written apart finds the accented letter", {Word(6, "\u00E9", "e", "")}, "cafe\u0301", {},
+            "caf" + Ruby("e", "e\u0301"), "caf" + Ruby("e", "e\u0301")},
+        {"no match ends inside a combining sequence", {Word(13, "か", "ka", "")}, "か\u3099", {}, "か\u3099",
+            "か\u3099"},
+        {"an ignorable soft hyphen is passed over", {magic}, "魔\u00AD法", {}, Ruby("まほう", "魔\u00AD法"),
+            Link("まほう", 1, "魔\u00AD法")},
+        {"case and kana kind still count", {Word(14, "a", "x", ""), Word(15, "カ", "x", "")}, "Aか", {}, "Aか", "Aか"},
+
+        // Tag-like text of the author's and the tags written before.
+        {"a tag written before is rewritten", {magic}, Link("まほう", 1, "魔法") + "と" + Ruby("x", "魔法"), {},
+            Ruby("まほう", "魔法") + "と" + Ruby("まほう", "魔法"),
+            Link("まほう", 1, "魔法") + "と" + Link("まほう", 1, "魔法")},
+        {"authored tag-like text after a word is kept", {b}, "b><link=1><color=#fff958>", {},
+            Ruby("y", "b") + "><link=1><color=#fff958>", Link("y", 4, "b") + "><link=1><color=#fff958>"},
+        {"a stray link closing goes whole", {}, "a</link></ruby>b</ruby>", {}, "ab", "ab"},
+        {"an opening left unclosed is text", {magic}, "<ruby=魔法", {}, "<ruby=" + Ruby("まほう", "魔法"),
+            "<ruby=" + Link("まほう", 1, "魔法")},
+        {"removal repeats until no tag is left", {}, "<ruby=<ruby=x>a>b", {}, "b", "b"},
+        {"the tags written are never searched", {Word(16, "ab", "r", ""), Word(17, "/", "s", "")}, "ab/", {},
+            Ruby("r", "ab") + Ruby("s", "/"), Ruby("r", "ab") + Ruby("s", "/")},
+        {"a word that would break the tags is not tagged",
+            {Word(18, "x", "a>b", ""), Word(19, "y", "a<b", ""), Word(20, "<z", "z", "")}, "xy<z", {}, "xy<z", "xy<z"},
+        {"an empty reading still gives a tag", {Word(21, "x", "", "")}, "x", {}, Ruby("", "x"), Ruby("", "x")},
+        {"a negative id still gives a link", {Word(-5, "x", "r", "d")}, "x", {}, Ruby("r", "x"), Link("r", -5, "x")},
     };
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,6 +101,10 @@ TEST(StoryDictionaryWordTest, TagsWordsInMessageAndLog)
         story.ApplyDictionaryWord(c.words);
         EXPECT_EQ(story.Paragraphs[0].Message, c.expectedMessage);
         EXPECT_EQ(story.Paragraphs[0].LogMessage, c.expectedLog);
+        // Tagging a tagged story gives the same story.
+        story.ApplyDictionaryWord(c.words);
+        EXPECT_EQ(story.Paragraphs[0].Message, c.expectedMessage) << "tagged again";
+        EXPECT_EQ(story.Paragraphs[0].LogMessage, c.expectedLog) << "tagged again";
     }
 }
 
