@@ -3,6 +3,7 @@
 //    decoding the same segments with msgpack-cxx (unpack to objects, convert) into the same row
 //    types, without building any table;
 //  - FindById against std::unordered_map, FindRangeByStoryId against std::multimap.
+//  - dictionary tagging against a string search per word (TaggingBench.cpp).
 // The closing lines print the ratios.
 #include "masterdata/database/DatabaseBuilder.h"
 #include "masterdata/database/MemoryDatabase.h"
@@ -322,6 +323,8 @@ public:
             ratio("BM_FindById_Table", "BM_FindById_UnorderedMap"));
         std::printf("FindRangeByStoryId: %.2fx the time of std::multimap\n",
             ratio("BM_FindRangeByStoryId_Table", "BM_FindRangeByStoryId_Multimap"));
+        std::printf("tagging: ApplyDictionaryWord is %.2fx faster than a string search per word\n",
+            ratio("BM_Tagging_StringSearchPerWord", "BM_Tagging_ApplyDictionaryWord"));
     }
 
 private:

@@ -10,7 +10,7 @@ file(WRITE ${WORK}/chapter1_01.csv "id,speaker,message\r\n1,ユウ,\"魔法だ, 
 function(run)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
+  if(NOT result EQUAL 0 OR NOT err STREQUAL "")
     message(FATAL_ERROR "${ARGN}: exit ${result}: ${err}")
   endif()
   set(out "${out}" PARENT_SCOPE)

@@ -16,6 +16,7 @@
 #include "masterdata/scenario/Story.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -25,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,6 +54,39 @@ template <class Read> auto InFile(const std::string& path, Read read)
         throw std::runtime_error(message.starts_with(path) ? message : path + ": " + message);
     }
 }
+
+// How far the tagging is, on one line of a terminal once it has run for a moment; standard
+// error that is a pipe or a file gets nothing.
+class ProgressLine {
+public:
+    ProgressLine() : _terminal(::isatty(STDERR_FILENO) == 1), _start(std::chrono::steady_clock::now()) { }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine()
+    {
+        if (_shown) {
+            std::fputs("\r\033[K", stderr);
+        }
+    }
+
+    void Show(size_t done, size_t total)
+    {
+        using namespace std::chrono_literals;
+        const auto now = std::chrono::steady_clock::now();
+        if (!_terminal || now - _start < 500ms || (_shown && now - _last < 100ms)) {
+            return;
+        }
+        std::fprintf(stderr, "\rostrel-scenario: tagging paragraph %zu of %zu", done, total);
+        _shown = true;
+        _last = now;
+    }
+
+private:
+    bool _terminal;
+    bool _shown = false;
+    std::chrono::steady_clock::time_point _start;
+    std::chrono::steady_clock::time_point _last;
+};
 
 int UsageError()
 {
@@ -138,7 +173,11 @@ int Import(const std::vector<std::string>& args)
         }
         story.Id = row->Id();
     }
-    story.ApplyDictionaryWord(database->MasterDictionaryWordTable().All());
+    {
+        ProgressLine progress;
+        story.ApplyDictionaryWord(database->MasterDictionaryWordTable().All(),
+            [&](size_t done, size_t total) { progress.Show(done, total); });
+    }
     engine::WriteFileAtomically(*outputPath, story.Encode());
     return 0;
 }

@@ -141,6 +141,16 @@ TEST(StoryDictionaryWordTest, AMatchAtAClosingTagDoesNotStall)
     EXPECT_NE(story.Paragraphs[0].Message->find("xx"), std::string::npos);
 }
 
+TEST(StoryDictionaryWordTest, ReportsProgressParagraphByParagraph)
+{
+    Story story = OneParagraph("杖");
+    story.Paragraphs.emplace_back();
+    std::vector<std::pair<size_t, size_t>> reports;
+    story.ApplyDictionaryWord(std::vector<MasterDictionaryWord> {Word(1, "杖", "つえ", "")},
+        [&](size_t done, size_t total) { reports.emplace_back(done, total); });
+    EXPECT_EQ(reports, (std::vector<std::pair<size_t, size_t>> {{0, 2}, {1, 2}, {2, 2}}));
+}
+
 TEST(StoryDictionaryWordTest, AcceptsRowsHeldByPointer)
 {
     const std::vector<std::shared_ptr<const MasterDictionaryWord>> words
