@@ -147,6 +147,12 @@ std::shared_ptr<const Table> ReadTable(
         uint32_t count = ahead.ReadArrayHeader();
         budget.Charge(uint64_t {count} * sizeof(Row),
             std::to_string(count) + " rows of " + std::to_string(sizeof(Row)) + " bytes", rowsReader.Offset());
+        if constexpr (requires { Row::MemoryPerEncodedByte; }) {
+            budget.Charge(uint64_t {rowsReader.Remaining()} * Row::MemoryPerEncodedByte,
+                std::to_string(rowsReader.Remaining()) + " bytes of rows taking up to "
+                    + std::to_string(Row::MemoryPerEncodedByte) + " bytes each",
+                rowsReader.Offset());
+        }
         auto rows = MasterTableResolver::FormatterOf<std::vector<Row>>::Deserialize(rowsReader, options);
         return std::make_shared<const Table>(std::move(rows));
     } catch (const engine::serial::SerializationError& error) {

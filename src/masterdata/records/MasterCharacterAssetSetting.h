@@ -2,6 +2,7 @@
 
 #include "engine/serial/Field.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +50,10 @@ public:
     void RequireAssets(IAssetRequestHandler& handler) const;
     // A new content from the pictures loaded into the map after RequireAssets of this row.
     CharacterContent ToCharacterContent(const IAssetMap& assets) const;
+
+    // What loading charges per encoded byte of these rows: the speaker-name list makes a name of
+    // every comma, so a byte may become a whole string.
+    static constexpr size_t MemoryPerEncodedByte = sizeof(std::string);
 
     void OnBeforeSerialize() const { }
     // Replaces the speaker-name list by a new one built from `SpeakerNames`.

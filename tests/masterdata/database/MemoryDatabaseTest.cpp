@@ -371,6 +371,23 @@ TEST(MemoryDatabaseTest, HostileSmallFileFailsFastWithLittleMemory)
             EXPECT_LT(peak, LittleMemory) << table;
         }
     }
+
+    // One row whose speaker names are a million commas: a million names once split.
+    Writer commas;
+    commas.WriteArrayHeader(1);
+    commas.WriteMapHeader(1);
+    commas.WriteString("SpeakerNames");
+    commas.WriteString(std::string(1000000, ','));
+    std::vector<uint8_t> names = SharedSegmentFile(
+        {"character_asset_setting"}, Written([&](Writer& w) { engine::serial::Lz4::WriteBlock(w, commas.Data()); }));
+    ASSERT_LT(names.size(), size_t {5000});
+    peak = peakOf(names, [](const std::exception& error) {
+        EXPECT_NE(dynamic_cast<const engine::serial::SerializationError*>(&error), nullptr) << error.what();
+        EXPECT_TRUE(MentionsTheBudget(error)) << error.what();
+    });
+    if (testsupport::HeapPeak::Available()) {
+        EXPECT_LT(peak, LittleMemory);
+    }
 }
 
 TEST(MemoryDatabaseTest, LoadBudgetGrowsWithTheFileAndItsSetting)
