@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the code style, builds with sanitizers and warnings as errors, and runs every test.
+# Installs what is missing, checks the code style, builds with sanitizers and warnings as errors, runs every test,
+# and, where clang is installed, gives each fuzz target a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -8,3 +9,6 @@ cd "$(dirname "$0")"
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci "$@"
+if command -v clang++-14 >/dev/null 2>&1; then
+  ./fuzz/run.sh 4
+fi

@@ -18,6 +18,14 @@ if(OSTREL_SANITIZE)
   endif()
 endif()
 
+if(OSTREL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "OSTREL_FUZZ needs clang: libFuzzer is part of it")
+  endif()
+  # Coverage feedback from every library; only the fuzz targets link the fuzzer's driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # ostrel_library(NAME name SOURCES ... DEPENDS ... [PRIVATE_DEPENDS ...])
 function(ostrel_library)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
