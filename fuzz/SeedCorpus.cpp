@@ -4,6 +4,7 @@
 
 #include "masterdata/database/SampleRows.h"
 
+#include "engine/io/WriteFileAtomically.h"
 #include "engine/serial/Aes256Cbc.h"
 #include "engine/serial/Any.h"
 #include "engine/serial/Lz4.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* Usage = "usage: fuzz-seeds DIRECTORY\n";
 
 using Bytes = std::vector<uint8_t>;
 using engine::serial::Any;
@@ -251,11 +253,12 @@ std::map<std::string, std::vector<Bytes>> Seeds()
 int main(int argc, char** argv)
 {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::puts("usage: fuzz-seeds DIRECTORY\nWrites each fuzz target's seed inputs into DIRECTORY/<target>/.");
-        return 0;
+        std::fputs(Usage, stdout);
+        std::puts("Writes each fuzz target's seed inputs into DIRECTORY/<target>/.");
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     if (argc != 2) {
-        std::fputs("usage: fuzz-seeds DIRECTORY\n", stderr);
+        std::fputs(Usage, stderr);
         return 2;
     }
     const std::filesystem::path root = argv[1];
@@ -263,13 +266,7 @@ int main(int argc, char** argv)
         for (const auto& [target, inputs] : Seeds()) {
             std::filesystem::create_directories(root / target);
             for (size_t i = 0; i < inputs.size(); ++i) {
-                const std::filesystem::path path = root / target / ("seed-" + std::to_string(i));
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out.write(
-                    reinterpret_cast<const char*>(inputs[i].data()), static_cast<std::streamsize>(inputs[i].size()));
-                out.close();
-                if (!out)
-                    throw std::runtime_error(path.string() + ": cannot write");
+                engine::WriteFileAtomically(root / target / ("seed-" + std::to_string(i)), inputs[i]);
             }
         }
     } catch (const std::exception& error) {
