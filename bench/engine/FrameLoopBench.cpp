@@ -1,4 +1,5 @@
-// Per-frame cost of the loop: empty, with many pending delays, with many updating components.
+// Per-frame cost of the loop: empty (the baseline), with many idle pending waits, with many
+// updating components.
 #include "engine/async/FrameAwaitables.h"
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
@@ -27,16 +28,37 @@ engine::Task<void> WaitAnHour()
     co_await engine::Delay(60 * 60 * 1000);
 }
 
+// Idle waits of every kind that waits on a deadline: delays scaled and unscaled, frame
+// delays, with and without a token.
+engine::Task<void> WaitLong(int kind, engine::CancellationToken token)
+{
+    switch (kind % 4) {
+    case 0:
+        co_await engine::Delay(60 * 60 * 1000);
+        break;
+    case 1:
+        co_await engine::Delay(60 * 60 * 1000, true, token);
+        break;
+    case 2:
+        co_await engine::DelayFrame(1'000'000, token);
+        break;
+    default:
+        co_await engine::DelayFrame(1'000'000);
+        break;
+    }
+}
+
 void LoopWithPendingDelays(benchmark::State& state)
 {
     engine::FrameLoop loop;
+    engine::CancellationTokenSource source;
     std::vector<engine::Task<void>> waits;
-    for (int i = 0; i < Count; ++i)
-        waits.push_back(WaitAnHour());
+    for (int i = 0; i < state.range(0); ++i)
+        waits.push_back(WaitLong(i, source.Token()));
     for (auto _ : state)
         loop.RunFrame(Step);
 }
-BENCHMARK(LoopWithPendingDelays)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoopWithPendingDelays)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 engine::Task<void> YieldForever(long& resumes)
 {

@@ -1,11 +1,13 @@
-// Task create/await/complete cycles next to the same work done with plain std::function
-// callbacks, the shape the code would take without tasks.
+// Task create/await/complete cycles next to the same work done with callbacks: the shape the
+// code would take without tasks, with its pending outcome in a shared heap object as a
+// completion source keeps it (the baseline), and with a bare std::function.
 #include "engine/async/Task.h"
 #include "engine/async/TaskCompletionSource.h"
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -34,6 +36,31 @@ void TaskSuspendAndComplete(benchmark::State& state)
 }
 BENCHMARK(TaskSuspendAndComplete)->Unit(benchmark::kMillisecond);
 
+struct SharedOutcome {
+    int value = 0;
+    std::function<void(int)> continuation;
+};
+
+// Baseline: the outcome is made on the heap and shared, the waiting code leaves its
+// continuation in it, the producer fills it and runs the continuation, which hands its result on.
+void SharedStateCallback(benchmark::State& state)
+{
+    for (auto _ : state) {
+        long sum = 0;
+        for (int i = 0; i < Cycles; ++i) {
+            auto outcome = std::make_shared<SharedOutcome>();
+            outcome->continuation = [&sum](int value) { sum += value + 1; };
+            benchmark::DoNotOptimize(outcome.get());
+            outcome->value = i;
+            auto continuation = std::move(outcome->continuation);
+            continuation(outcome->value);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * Cycles);
+}
+BENCHMARK(SharedStateCallback)->Unit(benchmark::kMillisecond);
+
 // Awaiting an already completed task: no suspension at all.
 void TaskAlreadyCompleted(benchmark::State& state)
 {
@@ -47,7 +74,7 @@ void TaskAlreadyCompleted(benchmark::State& state)
 }
 BENCHMARK(TaskAlreadyCompleted)->Unit(benchmark::kMillisecond);
 
-// Baseline: a pending callback slot is filled with a continuation, then called.
+// The floor: a pending callback slot is filled with a continuation, then called; no shared state.
 void FunctionCallbackChain(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -66,5 +93,3 @@ void FunctionCallbackChain(benchmark::State& state)
 BENCHMARK(FunctionCallbackChain)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -51,6 +51,9 @@ public:
 
     std::coroutine_handle<> Finish() { return _state->Finish(); }
 
+    static void* operator new(size_t size) { return AllocateTaskBlock(size); }
+    static void operator delete(void* frame, size_t size) { FreeTaskBlock(frame, size); }
+
 protected:
     // Destroying the frame before it finishes releases this and abandons the task.
     ProducerRef<T> _state = ProducerRef<T>::Create();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/async/Cancellation.h"
+#include "engine/async/TaskMemory.h"
 
 #include <coroutine>
 #include <cstdint>
@@ -45,6 +46,8 @@ class TaskStateBase {
 public:
     TaskStateBase() = default;
     TaskStateBase(const TaskStateBase&) = delete;
+    static void* operator new(size_t size) { return AllocateTaskBlock(size); }
+    static void operator delete(void* state, size_t size) { FreeTaskBlock(state, size); }
     TaskStateBase& operator=(const TaskStateBase&) = delete;
 
     TaskStatus Status() const { return _status; }
@@ -53,27 +56,30 @@ public:
         return _status == TaskStatus::Succeeded || _status == TaskStatus::Faulted || _status == TaskStatus::Canceled;
     }
 
-    void AddConsumer() { ++_consumers; }
-    // The last consumer of a fault nobody observed reports it.
-    void ReleaseConsumer()
+    void AddConsumer() { _counts += Consumer; }
+    // The last consumer of a fault nobody observed reports it. True when nothing refers to
+    // the state any more: the caller, which knows its type, deletes it.
+    [[nodiscard]] bool ReleaseConsumer()
     {
-        if (--_consumers == 0 && _status == TaskStatus::Faulted && !_observed) {
+        _counts -= Consumer;
+        if (Consumers() == 0 && _status == TaskStatus::Faulted && !_observed) {
             _observed = true;
             ReportUnobservedFault(_exception);
         }
-        DeleteIfUnused();
+        return IsUnused();
     }
-    void AddProducer() { ++_producers; }
-    // A state whose last producer goes without completing it is abandoned.
-    void ReleaseProducer()
+    void AddProducer() { _counts += Producer; }
+    // A state whose last producer goes without completing it is abandoned. True as above.
+    [[nodiscard]] bool ReleaseProducer()
     {
-        if (--_producers == 0 && _status == TaskStatus::Running) {
+        _counts -= Producer;
+        if (_counts < Producer && _status == TaskStatus::Running) {
             // The awaiting frame holds a consumer count; keep the state while that frame goes.
-            ++_consumers;
+            _counts += Consumer;
             Abandon();
-            --_consumers;
+            _counts -= Consumer;
         }
-        DeleteIfUnused();
+        return IsUnused();
     }
 
     // Takes ownership of the awaiting frame.
@@ -105,7 +111,7 @@ public:
     [[nodiscard]] std::coroutine_handle<> Finish()
     {
         _status = !_exception ? TaskStatus::Succeeded : _canceled ? TaskStatus::Canceled : TaskStatus::Faulted;
-        if (_status == TaskStatus::Faulted && _consumers == 0 && !_observed) {
+        if (_status == TaskStatus::Faulted && Consumers() == 0 && !_observed) {
             _observed = true;
             ReportUnobservedFault(_exception);
         }
@@ -136,17 +142,17 @@ public:
     bool TakeTaskHandle() { return !std::exchange(_handleTaken, true); }
 
 protected:
-    virtual ~TaskStateBase() = default;
+    ~TaskStateBase() = default;
 
 private:
-    void DeleteIfUnused()
-    {
-        if (_consumers == 0 && _producers == 0)
-            delete this;
-    }
+    // Both counts in one word, read and written whole: the compiler tests them together, and a
+    // narrower write followed by that wider read would stall the processor.
+    static constexpr uint64_t Consumer = 1;
+    static constexpr uint64_t Producer = uint64_t(1) << 32;
+    uint64_t Consumers() const { return _counts & (Producer - 1); }
+    bool IsUnused() const { return _counts == 0; }
 
-    int _consumers = 0;
-    int _producers = 0;
+    uint64_t _counts = 0;
     TaskStatus _status = TaskStatus::Running;
     bool _canceled = false;
     bool _observed = false;
@@ -193,10 +199,13 @@ public:
     void Reset()
     {
         if (auto state = std::exchange(_state, nullptr)) {
+            bool unused;
             if constexpr (Producer)
-                state->ReleaseProducer();
+                unused = state->ReleaseProducer();
             else
-                state->ReleaseConsumer();
+                unused = state->ReleaseConsumer();
+            if (unused)
+                delete state;
         }
     }
     TaskState<T>* Get() const { return _state; }

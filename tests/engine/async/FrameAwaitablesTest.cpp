@@ -174,6 +174,141 @@ TEST(FrameAwaitablesTest, FramesReadyInTheSameStepResumeInTheOrderTheyStartedWai
     EXPECT_EQ(order, (std::vector<std::string> {"yield", "frames", "frames again", "condition"}));
 }
 
+TEST(FrameAwaitablesTest, DelaysAndFrameDelaysEndingInOneStepResumeInTheOrderTheyStartedWaiting)
+{
+    FrameLoop loop;
+    std::vector<std::string> order;
+    auto wait = [&](std::function<FrameAwaiter()> make, std::string name) -> Task<void> {
+        co_await make();
+        order.push_back(name);
+    };
+    std::vector<Task<void>> tasks;
+    tasks.push_back(wait([] { return Delay(20, true); }, "unscaled delay"));
+    tasks.push_back(wait([] { return DelayFrame(2); }, "frames"));
+    tasks.push_back(wait([] { return Delay(30); }, "delay"));
+    tasks.push_back(wait([&] { return WaitUntil([&] { return loop.GetTime().FrameCount() == 2; }); }, "condition"));
+    tasks.push_back(wait([] { return Delay(20); }, "shorter delay"));
+    tasks.push_back(wait([] { return Delay(40); }, "later delay"));
+    loop.RunFrame(Step);
+    EXPECT_TRUE(order.empty());
+    loop.RunFrame(Step);
+    EXPECT_EQ(order, (std::vector<std::string> {"unscaled delay", "frames", "delay", "condition", "shorter delay"}));
+    loop.RunFrame(Step);
+    EXPECT_EQ(order.back(), "later delay");
+}
+
+TEST(FrameAwaitablesTest, ACancellationInsideTheUpdateStepEndsTheWaitsTheStepHasNotLookedAtYet)
+{
+    struct Case {
+        const char* name;
+        std::function<FrameAwaiter(CancellationToken)> wait;
+        // Whether the wait starts before the frame that cancels it at frame 4.
+        bool startsFirst;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"delay behind the canceller", [](CancellationToken t) { return Delay(1000, false, t); }, false,
+            "canceled 4:Update"},
+        {"delay ahead of the canceller", [](CancellationToken t) { return Delay(1000, false, t); }, true,
+            "canceled 5:Update"},
+        {"unscaled delay behind the canceller", [](CancellationToken t) { return Delay(1000, true, t); }, false,
+            "canceled 4:Update"},
+        {"frame delay behind the canceller", [](CancellationToken t) { return DelayFrame(100, t); }, false,
+            "canceled 4:Update"},
+        {"frame delay ahead of the canceller", [](CancellationToken t) { return DelayFrame(100, t); }, true,
+            "canceled 5:Update"},
+        {"condition behind the canceller", [](CancellationToken t) { return WaitUntil([] { return false; }, t); },
+            false, "canceled 4:Update"},
+        {"condition ahead of the canceller", [](CancellationToken t) { return WaitUntil([] { return false; }, t); },
+            true, "canceled 5:Update"},
+    };
+    for (const auto& c : cases) {
+        FrameLoop loop;
+        CancellationTokenSource source;
+        std::string stamp = "never";
+        auto cancelAtFrame4 = [&]() -> Task<void> {
+            co_await DelayFrame(4);
+            source.Cancel();
+        };
+        std::vector<Task<void>> tasks;
+        auto startWait = [&] {
+            tasks.push_back(WaitAndStamp(
+                loop, [&] { return c.wait(source.Token()); }, stamp));
+        };
+        if (c.startsFirst)
+            startWait();
+        tasks.push_back(cancelAtFrame4());
+        if (!c.startsFirst)
+            startWait();
+        for (int frame = 1; frame <= 6; ++frame)
+            loop.RunFrame(Step);
+        EXPECT_EQ(stamp, c.expected) << c.name;
+    }
+}
+
+TEST(FrameAwaitablesTest, ACancelledDelayLeavesNothingBehindThatEndsTheWaitsAfterIt)
+{
+    // Enough cancelled waits, or too few, to make the scheduler drop what they left behind.
+    for (int count : {3, 1000}) {
+        SCOPED_TRACE(count);
+        FrameLoop loop;
+        std::vector<std::string> stamps(2 * count, "never");
+        std::vector<Task<void>> tasks;
+        {
+            CancellationTokenSource source;
+            for (int i = 0; i < count; ++i)
+                tasks.push_back(WaitAndStamp(
+                    loop, [&] { return Delay(50, false, source.Token()); }, stamps[i]));
+            loop.RunFrame(Step);
+            source.Cancel();
+        }
+        // These take the cancelled waits' places while the cancelled deadlines (frame 3) lie ahead.
+        for (int i = count; i < 2 * count; ++i)
+            tasks.push_back(WaitAndStamp(
+                loop, [] { return Delay(100); }, stamps[i]));
+        for (int frame = 2; frame <= 8; ++frame)
+            loop.RunFrame(Step);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(stamps[i], "canceled 2:Update") << i;
+        for (int i = count; i < 2 * count; ++i)
+            ASSERT_EQ(stamps[i], "7:Update") << i;
+    }
+}
+
+// Records its destruction and cancels a source, standing for a frame's locals at teardown.
+struct CancelOnDestroy {
+    CancellationTokenSource source;
+    std::vector<std::string>* trace;
+    std::string name;
+    ~CancelOnDestroy()
+    {
+        trace->push_back("~" + name);
+        source.Cancel();
+    }
+};
+
+TEST(FrameAwaitablesTest, DestroyingTheLoopDestroysTheFramesWaitingOnDeadlines)
+{
+    std::vector<std::string> trace;
+    CancellationTokenSource shared;
+    auto wait = [&](std::string name, std::function<FrameAwaiter()> make) -> Task<void> {
+        CancelOnDestroy local {shared, &trace, name};
+        co_await make();
+        trace.push_back(name + " resumed");
+    };
+    std::vector<Task<void>> tasks;
+    {
+        FrameLoop loop;
+        tasks.push_back(wait("delay", [&] { return Delay(60'000, false, shared.Token()); }));
+        tasks.push_back(wait("frames", [&] { return DelayFrame(1000, shared.Token()); }));
+        tasks.push_back(wait("unscaled", [&] { return Delay(60'000, true, shared.Token()); }));
+        tasks.push_back(wait("yield", [&] { return Yield(LoopPhase::LateUpdate, shared.Token()); }));
+        loop.RunFrame(Step);
+        EXPECT_EQ(trace, (std::vector<std::string> {"yield resumed", "~yield"}));
+    }
+    EXPECT_EQ(trace, (std::vector<std::string> {"yield resumed", "~yield", "~delay", "~frames", "~unscaled"}));
+}
+
 Task<void> YieldForever(int& resumes)
 {
     for (;;) {
