@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <set>
@@ -47,17 +48,23 @@ public:
         return found == _seconds.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
     }
 
-    // "what: ours 1.20 ms, baseline 2.40 ms (name): 2.00x as fast (goal >= 2x)"; skipped if either did not run.
-    void PrintSpeedup(const char* what, const std::string& ours, const std::string& baseline, double goal = 0) const
+    // "what: ours 1.20 ms, name 2.40 ms: 2.00x as fast (goal >= 2x: met)", against the fastest
+    // of the baselines that ran; nothing if ours or all of them did not run.
+    void PrintSpeedup(
+        const char* what, const std::string& ours, std::initializer_list<std::string> baselines, double goal = 0) const
     {
         double oursSeconds = Seconds(ours);
-        double baselineSeconds = Seconds(baseline);
-        if (std::isnan(oursSeconds) || std::isnan(baselineSeconds))
+        const std::string* fastest = nullptr;
+        for (const std::string& baseline : baselines)
+            if (!std::isnan(Seconds(baseline)) && (!fastest || Seconds(baseline) < Seconds(*fastest)))
+                fastest = &baseline;
+        if (std::isnan(oursSeconds) || !fastest)
             return;
-        std::printf("%s: ours %s, %s %s: %.2fx as fast", what, Format(oursSeconds).c_str(), baseline.c_str(),
-            Format(baselineSeconds).c_str(), baselineSeconds / oursSeconds);
+        double ratio = Seconds(*fastest) / oursSeconds;
+        std::printf("%s: ours %s, %s %s: %.2fx as fast", what, Format(oursSeconds).c_str(), fastest->c_str(),
+            Format(Seconds(*fastest)).c_str(), ratio);
         if (goal > 0)
-            std::printf(" (goal >= %.2gx: %s)", goal, baselineSeconds / oursSeconds >= goal ? "met" : "NOT MET");
+            std::printf(" (goal >= %.2gx: %s)", goal, ratio >= goal ? "met" : "NOT MET");
         std::printf("\n");
     }
 

@@ -1,12 +1,19 @@
-// Our typed MessagePack decode and encode against msgpack-cxx (unpack to object + convert) on the
-// same bytes: one array of 1,000,000 five-field maps, the shape of a master-data table segment.
+// Our typed MessagePack decode and encode against msgpack-cxx on the same bytes: one array of
+// 1,000,000 five-field maps, the shape of a master-data table segment. The peer is written the
+// ways a speed-minded user of it would (common/MsgpackCxxRecords.h); its plain object-tree use
+// is kept, labelled naive. Beside them run the limits: a copy of the bytes, our Skip and
+// msgpack-cxx's parse with a visitor that does nothing.
+#include "common/MsgpackCxxRecords.h"
+#include "common/RatioReporter.h"
+
 #include "engine/serial/Serializer.h"
 
 #include <benchmark/benchmark.h>
 #include <msgpack.hpp>
 
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -57,7 +64,9 @@ const std::vector<uint8_t>& Bytes()
     return bytes;
 }
 
-std::vector<Row> DecodeWithMsgpackCxx(const std::vector<uint8_t>& bytes)
+// The naive use: an object tree in a fresh zone, every string copied, then the map macro's
+// convert, which builds a std::map per row.
+std::vector<Row> DecodeNaively(const std::vector<uint8_t>& bytes)
 {
     msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return handle.get().as<std::vector<Row>>();
@@ -66,13 +75,23 @@ std::vector<Row> DecodeWithMsgpackCxx(const std::vector<uint8_t>& bytes)
 // Both sides must agree on the bytes and the rows before their speeds mean anything.
 void CheckAgreement()
 {
-    msgpack::sbuffer buffer;
-    msgpack::pack(buffer, Rows());
-    if (buffer.size() != Bytes().size() || std::memcmp(buffer.data(), Bytes().data(), buffer.size()) != 0)
-        throw std::runtime_error("encoders disagree");
+    msgpack::sbuffer packed;
+    bench::PackRecords(packed, Rows());
+    msgpack::sbuffer defined;
+    msgpack::pack(defined, Rows());
+    for (const msgpack::sbuffer* buffer : {&packed, &defined})
+        if (buffer->size() != Bytes().size() || std::memcmp(buffer->data(), Bytes().data(), buffer->size()) != 0)
+            throw std::runtime_error("encoders disagree");
+    msgpack::zone zone;
     if (Serializer::Deserialize<std::vector<Row>>(Bytes(), Options {}) != Rows()
-        || DecodeWithMsgpackCxx(Bytes()) != Rows())
+        || bench::ParseRecords<Row>(Bytes()) != Rows() || bench::UnpackRecords<Row>(zone, Bytes()) != Rows()
+        || DecodeNaively(Bytes()) != Rows())
         throw std::runtime_error("decoders disagree");
+}
+
+void SetBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Bytes().size()));
 }
 
 void DecodeOurs(benchmark::State& state)
@@ -81,16 +100,67 @@ void DecodeOurs(benchmark::State& state)
         std::vector<Row> rows = Serializer::Deserialize<std::vector<Row>>(Bytes(), Options {});
         benchmark::DoNotOptimize(rows.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Bytes().size()));
+    SetBytes(state);
 }
 
-void DecodeMsgpackCxx(benchmark::State& state)
+void DecodeMsgpackCxxParse(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::vector<Row> rows = DecodeWithMsgpackCxx(Bytes());
+        std::vector<Row> rows = bench::ParseRecords<Row>(Bytes());
         benchmark::DoNotOptimize(rows.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Bytes().size()));
+    SetBytes(state);
+}
+
+void DecodeMsgpackCxxUnpack(benchmark::State& state)
+{
+    msgpack::zone zone;
+    for (auto _ : state) {
+        std::vector<Row> rows = bench::UnpackRecords<Row>(zone, Bytes());
+        benchmark::DoNotOptimize(rows.data());
+    }
+    SetBytes(state);
+}
+
+void DecodeMsgpackCxxNaive(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<Row> rows = DecodeNaively(Bytes());
+        benchmark::DoNotOptimize(rows.data());
+    }
+    SetBytes(state);
+}
+
+void SkipOurs(benchmark::State& state)
+{
+    for (auto _ : state) {
+        engine::serial::Reader reader(Bytes());
+        reader.Skip();
+        benchmark::DoNotOptimize(reader.Offset());
+    }
+    SetBytes(state);
+}
+
+void SkipMsgpackCxx(benchmark::State& state)
+{
+    for (auto _ : state) {
+        msgpack::null_visitor visitor;
+        size_t offset = 0;
+        msgpack::parse(reinterpret_cast<const char*>(Bytes().data()), Bytes().size(), offset, visitor);
+        benchmark::DoNotOptimize(offset);
+    }
+    SetBytes(state);
+}
+
+void CopyBytes(benchmark::State& state)
+{
+    auto copy = std::make_unique<uint8_t[]>(Bytes().size());
+    for (auto _ : state) {
+        std::memcpy(copy.get(), Bytes().data(), Bytes().size());
+        benchmark::DoNotOptimize(copy.get());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
 }
 
 void EncodeOurs(benchmark::State& state)
@@ -99,67 +169,53 @@ void EncodeOurs(benchmark::State& state)
         std::vector<uint8_t> bytes = Serializer::Serialize(Rows(), Options {});
         benchmark::DoNotOptimize(bytes.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Bytes().size()));
+    SetBytes(state);
 }
 
-void EncodeMsgpackCxx(benchmark::State& state)
+void EncodeMsgpackCxxPacker(benchmark::State& state)
+{
+    for (auto _ : state) {
+        msgpack::sbuffer buffer;
+        bench::PackRecords(buffer, Rows());
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    SetBytes(state);
+}
+
+void EncodeMsgpackCxxDefineMap(benchmark::State& state)
 {
     for (auto _ : state) {
         msgpack::sbuffer buffer;
         msgpack::pack(buffer, Rows());
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Bytes().size()));
+    SetBytes(state);
 }
 
-BENCHMARK(DecodeOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(DecodeMsgpackCxx)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EncodeOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EncodeMsgpackCxx)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Prints as usual and keeps each benchmark's throughput for the comparison lines.
-class ThroughputReporter : public benchmark::ConsoleReporter {
-public:
-    // No colour codes: the comparison lines follow in plain text.
-    ThroughputReporter() : ConsoleReporter(OO_Tabular) { }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("bytes_per_second");
-            if (run.run_type == Run::RT_Iteration && rate != run.counters.end())
-                megabytesPerSecond[run.benchmark_name()] = rate->second.value / 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> megabytesPerSecond;
-};
-
-void PrintComparison(
-    const ThroughputReporter& reporter, const char* what, const std::string& ours, const std::string& theirs)
-{
-    auto oursRate = reporter.megabytesPerSecond.find(ours);
-    auto theirsRate = reporter.megabytesPerSecond.find(theirs);
-    if (oursRate == reporter.megabytesPerSecond.end() || theirsRate == reporter.megabytesPerSecond.end())
-        return;
-    std::printf("%s: ours %.1f MB/s, msgpack-cxx %.1f MB/s, ratio %.2fx\n", what, oursRate->second, theirsRate->second,
-        oursRate->second / theirsRate->second);
-}
+BENCHMARK(DecodeOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DecodeMsgpackCxxParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DecodeMsgpackCxxUnpack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DecodeMsgpackCxxNaive)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SkipOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SkipMsgpackCxx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CopyBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EncodeOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EncodeMsgpackCxxPacker)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EncodeMsgpackCxxDefineMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CheckAgreement();
-    std::printf("%d rows, %zu bytes\n", RowCount, Bytes().size());
-    ThroughputReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintComparison(reporter, "decode", "DecodeOurs/iterations:5", "DecodeMsgpackCxx/iterations:5");
-    PrintComparison(reporter, "encode", "EncodeOurs/iterations:5", "EncodeMsgpackCxx/iterations:5");
-    benchmark::Shutdown();
-    return 0;
+    std::printf("%d rows, %zu bytes; decoders and encoders checked to agree\n", RowCount, Bytes().size());
+    return bench::RunAndCompare(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.PrintSpeedup("typed decode", "DecodeOurs", {"DecodeMsgpackCxxParse", "DecodeMsgpackCxxUnpack"}, 2.0);
+        reporter.PrintSpeedup("typed decode, naive peer", "DecodeOurs", {"DecodeMsgpackCxxNaive"});
+        reporter.PrintSpeedup("skip", "SkipOurs", {"SkipMsgpackCxx"}, 1.0);
+        reporter.PrintSpeedup(
+            "encode, default heap", "EncodeOurs", {"EncodeMsgpackCxxPacker", "EncodeMsgpackCxxDefineMap"}, 1.5);
+        reporter.PrintCost("limit: decode against a copy of the bytes", "DecodeOurs", "CopyBytes");
+        reporter.PrintCost("limit: decode against our skip", "DecodeOurs", "SkipOurs");
+    });
 }
