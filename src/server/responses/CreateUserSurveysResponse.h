@@ -1,0 +1,24 @@
+#pragma once
+
+#include "server/responses/ServerResponse.h"
+#include "server/responses/UserSurvey.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+
+namespace ostrel {
+
+struct CreateUserSurveysResponse : ServerResponse {
+    std::optional<ostrel::UserSurvey> UserSurvey;
+
+    static constexpr auto SerialFields()
+    {
+        using engine::serial::Field;
+        return std::tuple_cat(
+            std::tuple {Field("user_survey", &CreateUserSurveysResponse::UserSurvey)}, EnvelopeFields());
+    }
+};
+
+} // namespace ostrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "server/responses/ServerResponse.h"
+#include "server/responses/UserStory.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace ostrel {
+
+struct UserStoriesConsumeTicketResponse : ServerResponse {
+    std::optional<std::vector<UserStory>> UserStories;
+
+    static constexpr auto SerialFields()
+    {
+        using engine::serial::Field;
+        return std::tuple_cat(
+            std::tuple {Field("user_stories", &UserStoriesConsumeTicketResponse::UserStories)}, EnvelopeFields());
+    }
+};
+
+} // namespace ostrel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ServerTestSettings.h"
+#include "framework/FrameworkWorld.h"
+#include "framework/StandInScreens.h"
+
+#include "server/ServerCommunicator.h"
+#include "server/TokenLoader.h"
+
+#include "engine/net/FakeWebTransport.h"
+#include "engine/serial/Formatters.h"
+#include "engine/serial/Serializer.h"
+#include "engine/services/MemoryDeviceInfo.h"
+#include "engine/services/UrlOpener.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostrel::testing {
+
+// The framework's world on the stand-in title screen, with the HTTP layer set up on a scripted
+// transport, fresh tokens and settings, and a ServerCommunicator installed as the Server.
+// Replies are scripted by path; a path with nothing scripted stalls.
+class ServerWorld {
+public:
+    using Reply = engine::net::FakeWebTransport::Reply;
+
+    ServerWorld();
+    ~ServerWorld();
+
+    // Queues answers to the next requests of a path (the last one repeats).
+    template <class T> void Answer(const std::string& path, const T& response)
+    {
+        AnswerWith(path, Reply::Bytes(200, engine::serial::Serializer::Serialize(response)));
+    }
+    void AnswerWith(const std::string& path, Reply reply);
+    // The requests sent to a path, oldest first.
+    std::vector<engine::net::FakeWebTransport::SentRequest> SentTo(const std::string& path) const;
+    int CountSentTo(const std::string& path) const { return static_cast<int>(SentTo(path).size()); }
+
+    // The message dialog on top of the modal stack, if one is open (after its opening).
+    struct Dialog {
+        std::string title;
+        std::string body;
+        bool operator==(const Dialog&) const = default;
+    };
+    std::optional<Dialog> OpenDialog();
+    // Waits for a message dialog, answers it with OK and returns what it said.
+    Dialog AnswerDialog(int limit = 600);
+    int LoadingDialogs() const;
+
+    template <class T> T Await(engine::Task<T>& task, int limit = 600)
+    {
+        world.FramesUntil([&] { return task.IsCompleted(); }, limit);
+        return task.GetResult();
+    }
+
+    ServerCommunicator& Server() { return *server; }
+
+    ServerTestSettings settings;
+    FrameworkWorld world;
+    std::shared_ptr<engine::net::FakeWebTransport> fake = std::make_shared<engine::net::FakeWebTransport>();
+    std::shared_ptr<engine::MemoryDeviceInfo> device = std::make_shared<engine::MemoryDeviceInfo>();
+    std::shared_ptr<engine::RecordingUrlOpener> urls = std::make_shared<engine::RecordingUrlOpener>();
+    std::shared_ptr<ServerCommunicator> server = std::make_shared<ServerCommunicator>();
+
+private:
+    std::map<std::string, std::deque<Reply>> _replies;
+    std::shared_ptr<engine::DeviceInfo> _previousDevice;
+    std::shared_ptr<engine::UrlOpener> _previousUrls;
+};
+
+// The path of a sent URL, without scheme, host and query.
+std::string PathOf(const std::string& url);
+
+} // namespace ostrel::testing
