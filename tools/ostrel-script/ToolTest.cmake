@@ -1,4 +1,5 @@
-# A script prints its labelled paragraphs; a speech left open is one error line with exit code 2.
+# A script prints its labelled paragraphs; a speech left open is one error line with exit code 2,
+# after the paragraphs read before it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/good.txt "ユウ「おはよう」\n朝。\n")
@@ -12,13 +13,14 @@ if(NOT result EQUAL 0 OR NOT compact STREQUAL expected)
   message(FATAL_ERROR "good.txt: exit ${result}, output ${out} ${err}")
 endif()
 
-foreach(case "open.txt|open.txt: speech opened at line 2" "absent.txt|absent.txt")
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts 0 file)
-  list(GET parts 1 pattern)
+function(expect_failure file pattern printed)
   execute_process(COMMAND ${TOOL} ${file} WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 2 OR NOT err MATCHES "${pattern}" OR NOT out STREQUAL "")
+  string(REGEX REPLACE "[ \n]" "" compact "${out}")
+  if(NOT result EQUAL 2 OR NOT err MATCHES "${pattern}" OR NOT compact STREQUAL printed)
     message(FATAL_ERROR "${file}: exit ${result}, stdout \"${out}\", stderr \"${err}\"")
   endif()
-endforeach()
+endfunction()
+
+expect_failure(open.txt "^ostrel-script: open.txt: speech opened at line 2 [^\n]*\n$" "[{\"label\":null,\"text\":\"朝。\"}]")
+expect_failure(absent.txt "absent.txt" "")

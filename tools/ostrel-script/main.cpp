@@ -1,5 +1,6 @@
 // ostrel-script SCRIPT.txt: splits a story script kept as plain text into paragraphs and prints
-// them, labelled with their speaker, as a JSON array.
+// them, labelled with their speaker, as a JSON array. A speech still open at the end of the
+// script is reported on standard error with exit code 2, after the paragraphs before it.
 
 #include "engine/serial/Json.h"
 #include "masterdata/scenario/WordLoadScene.h"
@@ -41,6 +42,11 @@ int main(int argc, char** argv)
             paragraphs.push_back(std::move(entry));
         }
         std::puts(paragraphs.dump(2).c_str());
+        if (result.OpenSpeechLine) {
+            // What was read is printed; the speech left open is not among it.
+            return Fail(path + ": speech opened at line " + std::to_string(*result.OpenSpeechLine)
+                + " is not closed with 」 before the end of the script");
+        }
         return 0;
     } catch (const std::exception& error) {
         return Fail(path + ": " + error.what());

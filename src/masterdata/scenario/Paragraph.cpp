@@ -9,9 +9,14 @@
 #include "masterdata/database/MemoryDatabase.h"
 #include "masterdata/scenario/Story.h"
 
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace ostrel {
@@ -38,9 +43,25 @@ std::shared_ptr<const MasterCharacterAssetSetting> FindPosition(
     return table.Share(*row);
 }
 
-bool IsWordCharacter(char c)
+void CheckRegex(UErrorCode status)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("link tag search: ") + u_errorName(status));
+    }
+}
+
+const icu::RegexPattern& LinkTagPattern()
+{
+    static const std::unique_ptr<icu::RegexPattern> pattern = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::string_view source = Paragraph::LinkTagRegex;
+        std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+            icu::UnicodeString::fromUTF8(icu::StringPiece(source.data(), static_cast<int32_t>(source.size()))), 0,
+            status));
+        CheckRegex(status);
+        return compiled;
+    }();
+    return *pattern;
 }
 
 } // namespace
@@ -104,14 +125,17 @@ void Paragraph::LoadCharacterAssetSettings(const MemoryDatabase& database)
 void Paragraph::RequireEffectAsset(IAssetRequestHandler& handler, const MemoryDatabase& database,
     const std::optional<std::string>& effect, const std::optional<std::string>& value)
 {
+    // An effect without a value asks for nothing: it names no address, and an empty code must not
+    // match a row whose code is absent or empty.
+    if (IsEmpty(value)) {
+        return;
+    }
     if (effect == "ParticleEffect") {
         const MasterStoryParticleEffect* particle = nullptr;
-        if (database.MasterStoryParticleEffectTable().TryFindByScriptCode(
-                value ? TextKey(*value) : TextKey(), particle)) {
+        if (database.MasterStoryParticleEffectTable().TryFindByScriptCode(std::string_view(*value), particle)) {
             handler.RequireAsset(engine::AssetKind::Template, "Effects/" + particle->AssetPath().value_or(""));
         }
-    } else if (effect == "ShowTimeline" && !IsEmpty(value)) {
-        // Without a value there is no address to ask for.
+    } else if (effect == "ShowTimeline") {
         handler.RequireAsset(engine::AssetKind::Template, *value);
     }
 }
@@ -132,27 +156,25 @@ std::vector<int32_t> Paragraph::IncludedDictionaryWordIds() const
     if (IsEmpty(LogMessage)) {
         return ids;
     }
-    constexpr std::string_view Open = "<link=";
-    const std::string_view text = *LogMessage;
-    size_t position = 0;
-    while ((position = text.find(Open, position)) != std::string_view::npos) {
-        const size_t begin = position + Open.size();
-        size_t end = begin;
-        while (end < text.size() && IsWordCharacter(text[end])) {
-            ++end;
-        }
-        if (end == begin || end >= text.size() || text[end] != '>') {
-            position = begin;
-            continue;
-        }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::RegexPattern& pattern = LinkTagPattern();
+    const int32_t idGroup = pattern.groupNumberFromName(icu::UnicodeString(u"id"), status);
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(*LogMessage);
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    CheckRegex(status);
+    while (matcher->find(status)) {
+        std::string id;
+        matcher->group(idGroup, status).toUTF8String(id);
+        CheckRegex(status);
         // A word id that is not a 32-bit decimal number links nothing.
-        int32_t id = 0;
-        const auto [last, error] = std::from_chars(text.data() + begin, text.data() + end, id);
-        if (error == std::errc() && last == text.data() + end && std::find(ids.begin(), ids.end(), id) == ids.end()) {
-            ids.push_back(id);
+        int32_t value = 0;
+        const auto [last, error] = std::from_chars(id.data(), id.data() + id.size(), value);
+        if (error == std::errc() && last == id.data() + id.size()
+            && std::find(ids.begin(), ids.end(), value) == ids.end()) {
+            ids.push_back(value);
         }
-        position = end + 1;
     }
+    CheckRegex(status);
     return ids;
 }
 

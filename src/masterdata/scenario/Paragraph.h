@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +21,9 @@ class MemoryDatabase;
 // story player fills the asset members and carries staging over while it plays.
 class Paragraph {
 public:
+    // A link to a dictionary word's entry in the log message; the group "id" holds the word's id.
+    static constexpr std::string_view LinkTagRegex = R"(<link=(?<id>\w+)>)";
+
     int32_t Id = 0;
     std::optional<std::string> Message;
     std::optional<std::string> LogMessage;

@@ -128,13 +128,13 @@ WordLoadScene::LoadResult WordLoadScene::LoadDocxFile(const std::filesystem::pat
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        return {{}, "ファイルが存在しません：" + path.string()};
+        return {{}, "ファイルが存在しません：" + path.string(), std::nullopt};
     }
     std::vector<uint8_t> bytes;
     try {
         bytes = engine::ReadWholeFile(path, MaxScriptBytes);
     } catch (const engine::FileError& failure) {
-        return {{}, failure.what()};
+        return {{}, failure.what(), std::nullopt};
     }
     return SplitParagraphs(DecodeText(bytes));
 }
@@ -189,8 +189,7 @@ WordLoadScene::LoadResult WordLoadScene::SplitParagraphs(std::string_view text)
         }
     }
     if (open) {
-        result.Error = "speech opened at line " + std::to_string(openedAtLine)
-            + " is not closed with 」 before the end of the script";
+        result.OpenSpeechLine = openedAtLine;
     }
     return result;
 }

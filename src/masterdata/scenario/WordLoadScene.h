@@ -25,6 +25,9 @@ public:
     struct LoadResult {
         std::vector<Paragraph> Paragraphs; // everything read up to the fault, if any
         std::optional<std::string> Error; // why the script could not be read whole
+        // The line where a speech began that is still open at the end of the script; that
+        // speech is dropped, every paragraph before it is kept.
+        std::optional<size_t> OpenSpeechLine;
     };
 
     static LoadResult LoadDocxFile(const std::filesystem::path& path);

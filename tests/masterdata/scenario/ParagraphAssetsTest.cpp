@@ -19,7 +19,7 @@ MasterCharacter Character(int32_t id, std::string fullName, std::optional<std::s
 }
 
 // A small master database: two picture sets, two characters, one sound effect whose code is
-// absent, one background, one particle effect.
+// absent, one background, three particle effects (one without a code, one with an empty one).
 std::shared_ptr<const MemoryDatabase> Database()
 {
     return std::make_shared<const MemoryDatabase>(
@@ -42,7 +42,8 @@ std::shared_ptr<const MemoryDatabase> Database()
             std::vector<MasterStoryDictionaryWordRelation> {}),
         std::make_shared<const MasterStoryFieldAnimationTable>(std::vector<MasterStoryFieldAnimation> {}),
         std::make_shared<const MasterStoryParticleEffectTable>(
-            std::vector<MasterStoryParticleEffect> {MasterStoryParticleEffect(1, "snow", "Snow")}),
+            std::vector<MasterStoryParticleEffect> {MasterStoryParticleEffect(1, "snow", "Snow"),
+                MasterStoryParticleEffect(2, std::nullopt, "Nameless"), MasterStoryParticleEffect(3, "", "Blank")}),
         std::make_shared<const MasterSubChapterTable>(std::vector<MasterSubChapter> {}),
         std::make_shared<const MasterTalkSelectionTable>(std::vector<MasterTalkSelection> {}));
 }
@@ -127,9 +128,12 @@ TEST(ParagraphAssetsTest, EmptyAndNullCodesRequestNothing)
         paragraph.CharacterCenter = paragraph.CharacterLeft = paragraph.CharacterRight = c.code;
         // The sound-effect row without a code must not answer an empty one.
         paragraph.Se = paragraph.Background = c.code;
-        // A timeline without a value has no address to ask for.
+        // Effects without a value ask for nothing.
+        const std::optional<std::string> value = c.code == "null" ? std::optional<std::string>("") : c.code;
         paragraph.Effect1 = "ShowTimeline";
-        paragraph.Effect1Value = c.code == "null" ? std::optional<std::string>("") : c.code;
+        paragraph.Effect1Value = value;
+        paragraph.Effect2 = "ParticleEffect";
+        paragraph.Effect2Value = value;
         const std::vector<Request> requests = Require(paragraph, *database);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].second, "Images/Story/StoryPlay/story_serif_window_name_frame_def");

@@ -61,7 +61,10 @@ TEST(ParagraphTest, IncludedDictionaryWordIdsReadsLinkTags)
         {"<link=5", {}},
         {"<link=-5>", {}},
         {"<link=<link=8>>", {8}},
+        {"<link=\u0663>", {}}, // a word character, but no decimal digit to a number reader
+        {"<link=4_>", {}},
     };
+    EXPECT_EQ(Paragraph::LinkTagRegex, "<link=(?<id>\\w+)>");
     for (const auto& [log, ids] : cases) {
         Paragraph paragraph;
         paragraph.LogMessage = log;

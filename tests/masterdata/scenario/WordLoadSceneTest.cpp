@@ -91,6 +91,7 @@ TEST(WordLoadSceneTest, SplitsSpeechesAndNarration)
         SCOPED_TRACE(c.name);
         const WordLoadScene::LoadResult result = WordLoadScene::SplitParagraphs(c.script);
         EXPECT_FALSE(result.Error);
+        EXPECT_FALSE(result.OpenSpeechLine);
         ExpectParagraphs(result.Paragraphs, c.expected);
     }
 }
@@ -99,8 +100,8 @@ TEST(WordLoadSceneTest, SpeechOpenAtTheEndIsReportedWithItsLine)
 {
     const WordLoadScene::LoadResult result = WordLoadScene::SplitParagraphs("朝。\nユウ「まだ\n終わらない\n");
     ExpectParagraphs(result.Paragraphs, {{"朝。", std::nullopt}});
-    ASSERT_TRUE(result.Error);
-    EXPECT_NE(result.Error->find("line 2"), std::string::npos) << *result.Error;
+    EXPECT_EQ(result.OpenSpeechLine, 2u);
+    EXPECT_FALSE(result.Error) << "the script was read whole";
 }
 
 class WordLoadSceneFileTest : public ::testing::Test {
