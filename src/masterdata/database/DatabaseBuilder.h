@@ -54,6 +54,19 @@ public:
         }
     }
 
+    // An absent source (null) writes nothing, so the table reads as empty and may still be
+    // appended later; a table appended already fails as above.
+    template <std::ranges::input_range Range>
+    requires MasterRow<std::ranges::range_value_t<Range>> DatabaseBuilder& Append(const Range* rows)
+    {
+        using Row = std::ranges::range_value_t<Range>;
+        if (!rows) {
+            RequireNew(TableForRow<Row>::Name, Row::TypeName);
+            return *this;
+        }
+        return Append(*rows);
+    }
+
     std::vector<uint8_t> Build() const;
     // Header, then body; the stream is neither rewound nor closed.
     void WriteToStream(std::ostream& stream) const;

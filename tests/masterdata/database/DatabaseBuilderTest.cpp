@@ -71,6 +71,19 @@ TEST(DatabaseBuilderTest, EmptyBuilderAndEmptyTable)
     EXPECT_EQ(builder.Build(), FromHex("81 a2 7365 92 00 01 90"));
 }
 
+TEST(DatabaseBuilderTest, AnAbsentSourceWritesNothingAndTheTableMayFollow)
+{
+    const std::vector<MasterSe>* absent = nullptr;
+    DatabaseBuilder builder;
+    builder.Append(absent);
+    EXPECT_EQ(builder.Build(), FromHex("80"));
+    const std::vector<MasterSe> rows;
+    builder.Append(&rows);
+    EXPECT_EQ(builder.Build(), FromHex("81 a2 7365 92 00 01 90"));
+    EXPECT_THROW(builder.Append(absent), std::logic_error) << "the table is appended already";
+    EXPECT_EQ(builder.Build(), FromHex("81 a2 7365 92 00 01 90"));
+}
+
 // Rows that exist only while they are read, as a generating view gives them.
 class MadeStills {
 public:
