@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -168,12 +169,23 @@ MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes) : MemoryDatabase(
 }
 
 MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes, const LoadOptions& loadOptions)
+    : MemoryDatabase(bytes, engine::serial::Serializer::DefaultOptions(), loadOptions)
+{
+}
+
+MemoryDatabase::MemoryDatabase(std::span<const uint8_t> bytes, const engine::serial::Options& serializerOptions)
+    : MemoryDatabase(bytes, serializerOptions, LoadOptions {})
+{
+}
+
+MemoryDatabase::MemoryDatabase(
+    std::span<const uint8_t> bytes, const engine::serial::Options& serializerOptions, const LoadOptions& loadOptions)
 {
     engine::serial::Reader reader(bytes);
     Header header = ReadHeader(reader);
     RequireDisjointSegments(header);
     std::span<const uint8_t> body = bytes.subspan(reader.Offset());
-    engine::serial::Options options = engine::serial::Serializer::DefaultOptions();
+    engine::serial::Options options = serializerOptions;
     options.lz4 = true;
     LoadBudget budget(bytes.size(), loadOptions.decodedBytesPerFileByte);
     MasterTableList::ForEach([&]<class Table>() {
@@ -214,8 +226,12 @@ MemoryDatabase::MemoryDatabase(TableTuple tables) : _tables(std::move(tables))
 ImmutableBuilder MemoryDatabase::ToImmutableBuilder() const
 {
     std::shared_ptr<const MemoryDatabase> self = weak_from_this().lock();
-    // A database not held by a shared pointer is copied; the copy shares every table.
-    return ImmutableBuilder(self ? self : std::make_shared<const MemoryDatabase>(*this));
+    if (!self) {
+        // Build() without edits must give back this very database, and only a shared one can be
+        // given back without risking a handle that outlives it.
+        throw std::logic_error("ToImmutableBuilder needs a database held by a std::shared_ptr");
+    }
+    return ImmutableBuilder(std::move(self));
 }
 
 DatabaseBuilder MemoryDatabase::ToDatabaseBuilder() const

@@ -38,6 +38,11 @@ public:
     // not referenced afterwards.
     explicit MemoryDatabase(std::span<const uint8_t> bytes);
     MemoryDatabase(std::span<const uint8_t> bytes, const LoadOptions& options);
+    // Reads the rows with the given serializer options instead of the process-wide defaults;
+    // LZ4 decompression is on whatever they say, since segments may be compressed.
+    MemoryDatabase(std::span<const uint8_t> bytes, const engine::serial::Options& serializerOptions);
+    MemoryDatabase(
+        std::span<const uint8_t> bytes, const engine::serial::Options& serializerOptions, const LoadOptions& options);
 
     MemoryDatabase(std::shared_ptr<const ostrel::MasterBackgroundTable> background,
         std::shared_ptr<const ostrel::MasterBgmTable> bgm, std::shared_ptr<const ostrel::MasterChapterTable> chapter,
@@ -97,6 +102,8 @@ public:
         return std::get<std::shared_ptr<const Table>>(_tables);
     }
 
+    // Starts from this database, which must be held by a std::shared_ptr (std::logic_error
+    // otherwise): Build() before any edit gives back this very database.
     ImmutableBuilder ToImmutableBuilder() const;
     // Every table's rows appended in file order, with the builder's default options.
     DatabaseBuilder ToDatabaseBuilder() const;

@@ -38,9 +38,9 @@ protected:
 TEST_F(ImmutableBuilderTest, BuildBeforeAnyEditIsTheGivenDatabase)
 {
     EXPECT_EQ(builder.Build(), original);
+    // Nothing can give back a database that no shared pointer holds.
     MemoryDatabase unshared(sample.Builder().Build());
-    ImmutableBuilder fromCopy = unshared.ToImmutableBuilder();
-    EXPECT_EQ(&fromCopy.Build()->MasterStoryTable(), &unshared.MasterStoryTable());
+    EXPECT_THROW(unshared.ToImmutableBuilder(), std::logic_error);
 }
 
 TEST_F(ImmutableBuilderTest, ReplaceAllSortsAndSharesTheOtherTables)

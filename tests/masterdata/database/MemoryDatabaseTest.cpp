@@ -414,6 +414,21 @@ TEST(MemoryDatabaseTest, LoadBudgetGrowsWithTheFileAndItsSetting)
     EXPECT_EQ(MemoryDatabase(dense, generous).MasterStoryDictionaryWordRelationTable().Count(), 100000u);
 }
 
+TEST(MemoryDatabaseTest, SerializerOptionsGovernTheRows)
+{
+    std::vector<uint8_t> plain = PlainRows(Stories(30));
+    std::vector<uint8_t> compressed = Written([&](Writer& w) { engine::serial::Lz4::WriteBlock(w, plain); });
+    const std::vector<uint8_t> file = FileOf({{"story", compressed}});
+    engine::serial::Options options;
+    options.lz4 = false;
+    EXPECT_EQ(MemoryDatabase(file, options).MasterStoryTable().Count(), 30u) << "segments are read with LZ4 on";
+    // Rows are maps inside the table's array: two levels.
+    options.maxDepth = 1;
+    EXPECT_THROW(MemoryDatabase(file, options), engine::serial::SerializationError);
+    options.maxDepth = 2;
+    EXPECT_EQ(MemoryDatabase(file, options).MasterStoryTable().Count(), 30u);
+}
+
 TEST(MemoryDatabaseTest, RowFaultNamesTheTable)
 {
     try {
