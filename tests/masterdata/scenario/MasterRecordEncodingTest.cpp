@@ -101,6 +101,62 @@ TEST(MasterRecordEncodingTest, EveryRecordWritesAllItsFields)
     }
 }
 
+// The keys a row is written with, in the order written.
+template <class T> std::pair<std::string_view, std::vector<std::string>> KeysOf()
+{
+    const Bytes bytes = Encode(T {});
+    Reader reader(bytes);
+    std::vector<std::string> keys;
+    for (uint32_t entries = reader.ReadMapHeader(); entries > 0; --entries) {
+        keys.push_back(reader.ReadString());
+        reader.Skip();
+    }
+    return {T::TypeName, keys};
+}
+
+TEST(MasterRecordEncodingTest, EveryRecordWritesItsWireKeysInOrder)
+{
+    using Keys = std::vector<std::string>;
+    const std::vector<std::pair<std::pair<std::string_view, Keys>, Keys>> cases = {
+        {KeysOf<MasterBackground>(), {"Id", "AssetCode", "FileName", "CharacterColorCode", "DisplayUnlockStoryId"}},
+        {KeysOf<MasterBgm>(), {"Id", "AssetCode", "IntroAssetPath", "LoopAssetPath", "FadeinMs"}},
+        {KeysOf<MasterChapter>(),
+            {"Id", "CharacterId", "Name", "RoundIconPath", "CharacterAssetCode", "BackgroundAssetPath",
+                "TitleButtonIconPath", "TicketShareText", "StoryShareText"}},
+        {KeysOf<MasterCharacter>(),
+            {"Id", "AssetPrefix", "Career", "Career2", "CareerChangedStoryId", "Dislike", "FirstName", "FirstNameRuby",
+                "FullName", "Height", "Hobby", "LastName", "LastNameRuby", "Like", "Personality", "ProfileBackgroundId",
+                "Rgb", "SchoolGrade", "DefaultCharacterAssetSettingId1", "MonsterCharacterAssetSettingId1",
+                "DefaultCharacterAssetSettingId2", "MonsterCharacterAssetSettingId2", "NameLabelAssetPath",
+                "CareerUnlockConditionText"}},
+        {KeysOf<MasterCharacterAssetSetting>(),
+            {"Id", "AssetCode", "FullAssetCode", "FaceAssetCode", "EyeAssetCode", "FacePosX", "FacePosY",
+                "SpeakerNames", "CharacterName"}},
+        {KeysOf<MasterCharacterIntroduction>(),
+            {"Id", "CharacterId", "TalkCharacterId", "Type", "RoundIconPath", "NumText", "UnlockStoryId1",
+                "UnlockStoryId2", "HappyMaxRequired", "LoveMaxRequired", "Text", "UnlockConditionText"}},
+        {KeysOf<MasterDictionaryWord>(), {"Id", "Value", "Ruby", "Description"}},
+        {KeysOf<MasterSe>(), {"Id", "AssetCode", "AssetPath", "IsLoop"}},
+        {KeysOf<MasterStill>(), {"Id", "FilePath", "UnlockStoryId"}},
+        {KeysOf<MasterStory>(),
+            {"Id", "Title", "ChapterId", "SubChapterId", "OrderNum", "ThumbnailPath", "UnlockStoryId", "SheetName",
+                "TalkSelectionGroupId", "TicketUse", "StartAnimation", "FinishAnimation"}},
+        {KeysOf<MasterStoryDictionaryWordRelation>(), {"StoryId", "DictionaryWordId"}},
+        {KeysOf<MasterStoryFieldAnimation>(),
+            {"Id", "ScriptCode", "AnimationName", "AnimationController", "IsLoop", "FadeInCharacter",
+                "FadeInCharacterIndex", "FadeOutCharacter", "FadeOutCharacterIndex"}},
+        {KeysOf<MasterStoryParticleEffect>(), {"Id", "ScriptCode", "AssetPath"}},
+        {KeysOf<MasterSubChapter>(),
+            {"Id", "ChapterId", "CommonSubChapterId", "Title", "SubTitle", "FirstStoryId", "LastStoryId"}},
+        {KeysOf<MasterTalkSelection>(),
+            {"Id", "TalkSelectionGroupId", "SelectionNum", "Text", "UnlockStoryId", "HappyValue", "LoveValue",
+                "RequiredHappyValue", "RequiredLoveValue"}},
+    };
+    for (const auto& [written, expected] : cases) {
+        EXPECT_EQ(written.second, expected) << written.first;
+    }
+}
+
 TEST(MasterRecordEncodingTest, IntegersTakeTheShortestForm)
 {
     const std::vector<std::pair<int32_t, Bytes>> cases = {
