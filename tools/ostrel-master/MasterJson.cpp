@@ -5,7 +5,9 @@
 #include "engine/serial/Serializer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ostrel {
@@ -32,12 +34,30 @@ template <class Row> Row RowFromJson(std::string_view table, size_t index, const
     }
     // The record's own reader decides what each field accepts.
     std::vector<uint8_t> bytes = nlohmann::json::to_msgpack(value);
+    Row row;
     try {
         engine::serial::Reader reader(bytes);
-        return engine::serial::Formatter<Row>::Deserialize(reader, engine::serial::Options {});
+        row = engine::serial::Formatter<Row>::Deserialize(reader, engine::serial::Options {});
     } catch (const engine::serial::SerializationError& error) {
         throw MasterJsonError(where + ": " + error.what());
     }
+    // A float field narrows to 32 bits, where a number past the range becomes infinity: a value
+    // no dump can write back.
+    std::apply(
+        [&](const auto&... field) {
+            (
+                [&] {
+                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(row.*(field.member))>, float>) {
+                        if (std::isinf(row.*(field.member))) {
+                            throw MasterJsonError(where + ": field \"" + std::string(field.name) + "\": "
+                                + value[std::string(field.name)].dump() + " is beyond the range of a 32-bit float");
+                        }
+                    }
+                }(),
+                ...);
+        },
+        Row::SerialFields());
+    return row;
 }
 
 template <class Table> nlohmann::ordered_json TableToJson(const Table& table)
