@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace ostrel {
@@ -215,18 +216,22 @@ void Story::ApplyDictionaryWordList(
         }
     }
     std::stable_sort(byLength.begin(), byLength.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::string_view> values;
+    // Copies: the progress callback may end the words' owner.
+    std::vector<std::string> values;
     std::vector<TagForms> forms;
     for (const auto& entry : byLength) {
-        values.emplace_back(*entry.second->Value());
+        values.push_back(*entry.second->Value());
         forms.push_back(FormsOf(*entry.second));
     }
-    DictionaryWordSearch search(values);
+    DictionaryWordSearch search(std::vector<std::string_view>(values.begin(), values.end()));
 
     std::vector<Span> spans;
     for (size_t index = 0; index < Paragraphs.size(); ++index) {
         if (progress) {
             progress(index, Paragraphs.size());
+            if (index >= Paragraphs.size()) {
+                break; // the callback took paragraphs away
+            }
         }
         Paragraph& paragraph = Paragraphs[index];
         if (IsEmpty(paragraph.Message)) {

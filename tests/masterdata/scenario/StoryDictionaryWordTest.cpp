@@ -151,6 +151,24 @@ TEST(StoryDictionaryWordTest, ReportsProgressParagraphByParagraph)
     EXPECT_EQ(reports, (std::vector<std::pair<size_t, size_t>> {{0, 2}, {1, 2}, {2, 2}}));
 }
 
+TEST(StoryDictionaryWordTest, AProgressCallbackMayEndTheWordsAndTheParagraphs)
+{
+    Story story = OneParagraph("杖", "杖");
+    story.Paragraphs.resize(3, story.Paragraphs[0]);
+    auto words = std::make_unique<std::vector<MasterDictionaryWord>>(
+        std::vector<MasterDictionaryWord> {Word(1, "杖", "つえ", ""), Word(2, "木", "き", "")});
+    story.ApplyDictionaryWord(*words, [&](size_t done, size_t) {
+        if (done == 1) {
+            words.reset();
+        } else if (done == 2) {
+            story.Paragraphs = std::vector<Paragraph>(story.Paragraphs.begin(), story.Paragraphs.begin() + 2);
+        }
+    });
+    ASSERT_EQ(story.Paragraphs.size(), 2u);
+    EXPECT_EQ(story.Paragraphs[0].Message, Ruby("つえ", "杖"));
+    EXPECT_EQ(story.Paragraphs[1].Message, Ruby("つえ", "杖")) << "tagged after the words were gone";
+}
+
 TEST(StoryDictionaryWordTest, AcceptsRowsHeldByPointer)
 {
     const std::vector<std::shared_ptr<const MasterDictionaryWord>> words
