@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/core/LocalDateTime.h"
+#include "engine/core/TimeZone.h"
+
 #include <chrono>
 #include <memory>
 
@@ -15,6 +18,13 @@ public:
     virtual double MonotonicSeconds() const = 0;
     // Calendar time, for timestamps the player sees (dates, midnight).
     virtual std::chrono::system_clock::time_point WallNow() const = 0;
+    // The zone whose calendar the player lives by.
+    virtual TimeZone LocalTimeZone() const = 0;
+
+    // The wall time now as the local zone shows it.
+    LocalDateTime LocalNow() const { return LocalTimeZone().ToLocal(WallNow()); }
+    // 00:00 of the local calendar's next day.
+    LocalDateTime NextLocalMidnight() const { return LocalTimeZone().NextMidnight(WallNow()); }
 
     // The process-wide clock; a SystemClock unless one was installed. Shared, so that an
     // install on another thread leaves the caller's clock alive. Any thread.
@@ -28,15 +38,23 @@ class SystemClock final : public Clock {
 public:
     double MonotonicSeconds() const override;
     std::chrono::system_clock::time_point WallNow() const override;
+    // The machine's zone, as it was when the clock was made.
+    TimeZone LocalTimeZone() const override { return _zone; }
+
+private:
+    TimeZone _zone = TimeZone::System();
 };
 
+// Time that moves only when told; its local zone is UTC unless set.
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(std::chrono::system_clock::time_point wallStart = {});
 
     double MonotonicSeconds() const override { return _monotonicSeconds; }
     std::chrono::system_clock::time_point WallNow() const override;
+    TimeZone LocalTimeZone() const override { return _zone; }
 
+    void SetTimeZone(TimeZone zone) { _zone = std::move(zone); }
     void Advance(double seconds);
     void SetWallTime(std::chrono::system_clock::time_point wallTime);
 
@@ -44,6 +62,7 @@ private:
     double _monotonicSeconds = 0.0;
     std::chrono::system_clock::time_point _wallStart;
     double _wallOffsetSeconds = 0.0;
+    TimeZone _zone = TimeZone::Utc();
 };
 
 } // namespace engine

@@ -18,6 +18,8 @@ public:
     // An id of this device for this application: stable across restarts, and not the
     // machine's own id, which other programs could match it against.
     virtual std::string DeviceUniqueIdentifier() const = 0;
+    // The battery's charge from 0 to 1, read now; -1 where there is no battery to tell.
+    virtual float BatteryLevel() const = 0;
 
     // Shared, so that an install meanwhile leaves the caller a live instance.
     static std::shared_ptr<DeviceInfo> Current();

@@ -3,13 +3,16 @@
 #include "engine/serial/Guid.h"
 #include "engine/serial/Sha256.h"
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <sys/utsname.h>
+#include <vector>
 
 namespace engine {
 namespace {
 
-std::string FirstLine(const char* path)
+std::string FirstLine(const std::filesystem::path& path)
 {
     std::ifstream file(path);
     std::string line;
@@ -21,7 +24,8 @@ std::string FirstLine(const char* path)
 
 } // namespace
 
-LocalDeviceInfo::LocalDeviceInfo()
+LocalDeviceInfo::LocalDeviceInfo(std::filesystem::path powerSupplyFolder)
+    : _powerSupplyFolder(std::move(powerSupplyFolder))
 {
     _model = FirstLine("/sys/class/dmi/id/product_name");
     if (_model.empty())
@@ -35,6 +39,25 @@ LocalDeviceInfo::LocalDeviceInfo()
     _deviceId
         = serial::Sha256::HexDigest("ostrel device id:" + (machineId.empty() ? serial::Guid::NewGuid() : machineId))
               .substr(0, 32);
+}
+
+float LocalDeviceInfo::BatteryLevel() const
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> supplies;
+    for (const auto& entry : std::filesystem::directory_iterator(_powerSupplyFolder, error))
+        supplies.push_back(entry.path());
+    std::sort(supplies.begin(), supplies.end());
+    for (const auto& supply : supplies) {
+        if (FirstLine(supply / "type") != "Battery")
+            continue;
+        std::string capacity = FirstLine(supply / "capacity");
+        int percent = -1;
+        auto [end, fault] = std::from_chars(capacity.data(), capacity.data() + capacity.size(), percent);
+        if (fault == std::errc() && end == capacity.data() + capacity.size() && percent >= 0 && percent <= 100)
+            return float(percent) / 100.0f;
+    }
+    return -1.0f;
 }
 
 } // namespace engine

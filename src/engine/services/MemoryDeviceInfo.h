@@ -12,10 +12,12 @@ public:
     std::string model = "Test Device";
     std::string operatingSystem = "Test OS 1.0";
     std::string deviceId = "0123456789abcdef0123456789abcdef";
+    float batteryLevel = 1.0f;
 
     std::string DeviceModel() const override { return model; }
     std::string OperatingSystem() const override { return operatingSystem; }
     std::string DeviceUniqueIdentifier() const override { return deviceId; }
+    float BatteryLevel() const override { return batteryLevel; }
 };
 
 } // namespace engine
