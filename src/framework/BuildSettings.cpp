@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -69,12 +71,37 @@ bool LowerHex32(std::string_view value)
     });
 }
 
+template <size_t Length> bool LowerAlphanumeric(std::string_view value)
+{
+    return value.size() == Length && std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// Five decimal 64-bit integers joined by commas: the id and the four numbers of a secret.
+bool FiveIntegers(std::string_view value)
+{
+    int count = 0;
+    while (true) {
+        size_t comma = value.find(',');
+        std::string_view part = value.substr(0, comma);
+        int64_t number = 0;
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), number);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size())
+            return false;
+        ++count;
+        if (comma == std::string_view::npos)
+            return count == 5;
+        value.remove_prefix(comma + 1);
+    }
+}
+
 bool CrashReporterUserSource(std::string_view value)
 {
     return value == "ClientIdHash" || value == "TrackingId";
 }
 
-constexpr std::array<BuildSettings::Key, 12> KeyTable {{
+constexpr std::array<BuildSettings::Key, 19> KeyTable {{
     {"ApiBaseUrl", "the game API server", "an https URL without a path (or http to this machine)", ApiOrigin},
     {"HelpPageUrl", "the help page the support menu opens", "an https URL", HttpsUrl},
     {"StorePageUrl", "the store page a required update opens", "an https URL", HttpsUrl},
@@ -89,6 +116,19 @@ constexpr std::array<BuildSettings::Key, 12> KeyTable {{
     {"CrashReporterScriptingRuntime", "the language runtime, as crash reports describe it", "", AnyText},
     {"CrashReporterApiCompatibilityLevel", "the library level, as crash reports describe it", "", AnyText},
     {"BaseMasterDataURI", "where the remote form of the master data is downloaded from", "an https URL", HttpsUrl},
+    {"LocalSaveDataKey", "the key of the player data kept on the device without a server",
+        "32 lower-case letters and digits", LowerAlphanumeric<32>},
+    {"AttributionAppToken", "the attribution service's token of this application", "12 lower-case letters and digits",
+        LowerAlphanumeric<12>},
+    {"AttributionSecret", "the attribution service's app secret: its id and four numbers",
+        "five decimal integers joined by commas", FiveIntegers},
+    {"FinishTutorialEventToken", "the attribution event of the first story read", "6 lower-case letters and digits",
+        LowerAlphanumeric<6>},
+    {"FinishStory3EventToken", "the attribution event of the third story read", "6 lower-case letters and digits",
+        LowerAlphanumeric<6>},
+    {"FinishChapter1EventToken", "the attribution event of the first chapter read", "6 lower-case letters and digits",
+        LowerAlphanumeric<6>},
+    {"NotificationChannelId", "the id of the one local-notification channel", "a non-empty text", NotEmpty},
 }};
 
 std::shared_ptr<const BuildSettings>& Installed()

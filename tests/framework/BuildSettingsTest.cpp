@@ -111,6 +111,26 @@ TEST(BuildSettingsTest, FlagsOverrideTheFileWithTheSameChecks)
     EXPECT_THROW(settings.Get("Colour"), std::logic_error);
 }
 
+TEST(BuildSettingsTest, ThePlayerDataKeysShipWithTheirDefaultsAndRefuseOtherShapes)
+{
+    BuildSettings settings = BuildSettings::Load(OSTREL_SETTINGS_FILE);
+    EXPECT_EQ(settings.Get("LocalSaveDataKey"), "w3ntyk8pz2fmxo7b4lrdq9evu5cigj6s");
+    EXPECT_EQ(settings.Get("AttributionAppToken"), "k7tq2wz9rmxe");
+    EXPECT_EQ(settings.Get("FinishTutorialEventToken"), "p4kx8n");
+    EXPECT_EQ(settings.Get("FinishStory3EventToken"), "r9wz2h");
+    EXPECT_EQ(settings.Get("FinishChapter1EventToken"), "t1mq5v");
+    EXPECT_EQ(settings.Get("NotificationChannelId"), settings.Get("ApplicationId"));
+    const std::pair<const char*, const char*> refused[] = {{"LocalSaveDataKey", "W3ntyk8pz2fmxo7b4lrdq9evu5cigj6s"},
+        {"LocalSaveDataKey", "w3ntyk8pz2fmxo7b4lrdq9evu5cigj6"}, {"AttributionAppToken", "k7tq2wz9rmx"},
+        {"FinishStory3EventToken", "r9wz2-"}, {"AttributionSecret", "1,2,3,4"}, {"AttributionSecret", "1,2,3,4,5,6"},
+        {"AttributionSecret", "1,2,,4,5"}, {"AttributionSecret", "1,2,3,4,x"},
+        {"AttributionSecret", "1,2,3,4,99999999999999999999"}, {"NotificationChannelId", ""}};
+    for (const auto& [key, value] : refused)
+        EXPECT_THROW(settings.Override(key, value), SettingsError) << key << " " << value;
+    settings.Override("AttributionSecret", "7,-1,9223372036854775807,0,42");
+    EXPECT_EQ(settings.Get("AttributionSecret"), "7,-1,9223372036854775807,0,42");
+}
+
 TEST(BuildSettingsTest, CurrentNeedsInstalledSettings)
 {
     auto previous = BuildSettings::Install(nullptr);
