@@ -1,29 +1,73 @@
 #include "app/HeadlessRun.h"
 
-#include "engine/core/FrameLoop.h"
+#include "app/StandInTitlePresenter.h"
+#include "app/StandInTitleView.h"
 
-#include <array>
+#include "framework/Application.h"
+#include "framework/ClassName.h"
+#include "framework/CommonRootPresenter.h"
+#include "framework/FrameworkAssets.h"
+#include "framework/PresenterRegistry.h"
+#include "framework/RootPresenter.h"
+
+#include "masterdata/MessagePackResolverInitializer.h"
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/ContentDirectoryProvider.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TemplateRegistry.h"
+
+#include <memory>
 #include <ostream>
+#include <string>
 
 namespace ostrel {
+namespace {
+
+std::string ScreenUp()
+{
+    auto application = Application::Instance();
+    if (!application || !application->CurrentPresenter())
+        return {};
+    return SimpleClassName(typeid(*application->CurrentPresenter()));
+}
+
+} // namespace
 
 int RunHeadless(const HeadlessRunOptions& options, std::ostream& out)
 {
+    MessagePackResolverInitializer::SetupMessagePackResolver();
+    PresenterRegistry::Register<StandInTitlePresenter>();
+    PresenterRegistry::Register<CommonRootPresenter>();
+
     engine::FrameLoop loop;
-    std::array<int64_t, engine::LoopPhaseCount> phaseRuns {};
-    for (int phase = 0; phase < engine::LoopPhaseCount; ++phase)
-        loop.AddStep(static_cast<engine::LoopPhase>(phase), 1000, [&phaseRuns, phase] { ++phaseRuns[phase]; });
+    auto templates = std::make_shared<engine::TemplateRegistry>();
+    auto& assets = loop.Service<engine::AssetSystem>();
+    assets.AddProvider(templates);
+    if (options.content)
+        assets.AddProvider(std::make_shared<engine::ContentDirectoryProvider>(*options.content));
+    auto& scenes = loop.Service<engine::SceneManager>();
+    FrameworkAssets::Register(*templates, scenes);
+    scenes.RegisterScene(std::string(StandInTitleView::SceneName), &StandInTitleView::BuildScene);
 
+    out << "ostrel: starting on " << StandInTitleView::SceneName << " headless at " << options.framesPerSecond
+        << " fps\n";
+    scenes.LoadSceneAsync(std::string(StandInTitleView::SceneName)).Forget();
     const float step = 1.0f / static_cast<float>(options.framesPerSecond);
-    for (int64_t frame = 0; frame < options.frames; ++frame)
+    std::string shown;
+    for (int64_t frame = 0; frame < options.frames; ++frame) {
         loop.RunFrame(step);
-
-    const engine::Time& time = loop.GetTime();
-    out << "ostrel: ran " << time.FrameCount() << " frames headless at " << options.framesPerSecond << " fps, "
-        << time.TimeSinceStart() << " s of virtual time\n";
-    for (int phase = 0; phase < engine::LoopPhaseCount; ++phase)
-        out << "  " << engine::LoopPhaseName(static_cast<engine::LoopPhase>(phase)) << ": " << phaseRuns[phase]
-            << " runs\n";
+        std::string up = ScreenUp();
+        if (up != shown) {
+            out << "  frame " << loop.GetTime().FrameCount() << ": " << (up.empty() ? "no screen" : up) << " is up\n";
+            shown = up;
+        }
+    }
+    out << "ostrel: after " << loop.GetTime().FrameCount() << " frames (" << loop.GetTime().TimeSinceStart()
+        << " s of virtual time) the screen up is " << (shown.empty() ? "none" : shown) << "\n";
+    if (auto application = Application::Instance())
+        application->Dispose();
     return 0;
 }
 

@@ -1,16 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
+#include <optional>
 
 namespace ostrel {
 
 struct HeadlessRunOptions {
     int64_t frames = 60;
     int framesPerSecond = 60;
+    // Where the client's assets are read from; none runs on the built-in templates only.
+    std::optional<std::filesystem::path> content;
 };
 
-// Runs the engine without a window on virtual time and writes a summary of what ran.
+// Starts the client on the engine without a window, on virtual time: the first scene, whose
+// activator starts the application on its root screen. Runs the frames and writes which root
+// screen came up, and when.
 int RunHeadless(const HeadlessRunOptions& options, std::ostream& out);
 
 } // namespace ostrel

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,8 +18,9 @@ constexpr const char* DefaultSettingsFile = "settings/ostrel.json";
 
 void PrintUsage(std::ostream& out)
 {
-    out << "usage: ostrel [--frames N] [--settings FILE] [--KEY VALUE]... [--version] [--help]\n"
-           "  --frames N       run the headless engine for N frames (default 60)\n"
+    out << "usage: ostrel [--frames N] [--content DIR] [--settings FILE] [--KEY VALUE]... [--version] [--help]\n"
+           "  --frames N       run the client headless for N frames (default 60), then say which screen is up\n"
+           "  --content DIR    read the client's assets from DIR\n"
            "  --settings FILE  the build settings (default "
         << DefaultSettingsFile
         << ")\n"
@@ -69,7 +71,8 @@ int main(int argc, char** argv)
             std::cout << "ostrel " << OSTREL_VERSION << "\n";
             return std::cout.flush() ? 0 : 1;
         }
-        bool takesValue = argument == "--frames" || argument == "--settings" || IsSettingFlag(argument);
+        bool takesValue
+            = argument == "--frames" || argument == "--content" || argument == "--settings" || IsSettingFlag(argument);
         if (!takesValue)
             return UsageError("unknown option '" + std::string(argument) + "'");
         if (i + 1 >= argc)
@@ -78,6 +81,8 @@ int main(int argc, char** argv)
         if (argument == "--frames") {
             if (!ParseCount(value, options.frames))
                 return UsageError("--frames needs a non-negative whole number");
+        } else if (argument == "--content") {
+            options.content = std::filesystem::path(value);
         } else if (argument == "--settings") {
             settingsFile = value;
         } else {
@@ -91,6 +96,10 @@ int main(int argc, char** argv)
         ostrel::BuildSettings::Install(std::move(settings));
     } catch (const ostrel::SettingsError& error) {
         std::cerr << "ostrel: " << error.what() << "\n";
+        return 1;
+    }
+    if (options.content && !std::filesystem::is_directory(*options.content)) {
+        std::cerr << "ostrel: " << options.content->string() << ": no such content folder\n";
         return 1;
     }
     int status = ostrel::RunHeadless(options, std::cout);
