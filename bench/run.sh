@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh
 cmake --preset release >/dev/null
-programs=(engine_bench serial_bench masterdata_bench ui_bench anim_bench audio_bench)
+programs=(engine_bench serial_bench masterdata_bench ui_bench anim_bench audio_bench framework_bench)
 if [ $# -gt 0 ]; then programs=("$@"); fi
 cmake --build --preset release -j6 --target "${programs[@]}"
 for program in "${programs[@]}"; do

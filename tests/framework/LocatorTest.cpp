@@ -31,12 +31,7 @@ using engine::serial::Writer;
 
 class Locator : public ::testing::Test {
 protected:
-    Locator()
-    {
-        PresenterRegistry::Register<TitlePresenter>();
-        PresenterRegistry::Register<StorySelectPresenter>();
-        PresenterRegistry::Register<CommonRootPresenter>();
-    }
+    Locator() { StandInScreens::RegisterPresenters(); }
 
     static std::vector<uint8_t> Bytes(const std::function<void(Writer&)>& write)
     {
@@ -107,6 +102,22 @@ TEST_F(Locator, RegistryRefusesAnotherClassUnderATakenName)
     EXPECT_EQ(SimpleClassName(typeid(Impostor)), "Impostor");
     PresenterType impostor = PresenterType::Of<Impostor>();
     EXPECT_NE(impostor, PresenterType::Of<TitlePresenter>());
+}
+
+TEST_F(Locator, TheRegistryIsReadOnlyOnceSealed)
+{
+    struct Late final : RootPresenter {
+        engine::Task<TransitionResult> LoadAsync(std::optional<ParameterMap>) override
+        {
+            return engine::Task<TransitionResult>::FromResult(TransitionResult::Ok());
+        }
+    };
+    PresenterRegistry::Seal();
+    EXPECT_TRUE(PresenterRegistry::IsSealed());
+    EXPECT_THROW(PresenterRegistry::Register<Late>(), std::logic_error);
+    EXPECT_FALSE(PresenterLocator("Late").Type);
+    EXPECT_NO_THROW(PresenterRegistry::Register<TitlePresenter>()) << "what is registered stays";
+    EXPECT_TRUE(PresenterLocator("TitlePresenter").Type);
 }
 
 TEST_F(Locator, WireRoundTripKeepsNameAndParameters)

@@ -4,6 +4,7 @@
 #include "framework/CameraStackingManager.h"
 #include "framework/DialogPresenter.h"
 #include "framework/MessageDialogPresenter.h"
+#include "framework/MiniLoadingPresenter.h"
 #include "framework/RootPresenter.h"
 #include "framework/UICamera.h"
 
@@ -103,6 +104,41 @@ TEST_F(ModalStack, DepthsStackFromTheModalBaseAndStartAgainOnceTheViewsAreGone)
     auto again = Open();
     EXPECT_EQ(depths(*again), (std::vector<float> {10.0f, 10.1f}));
     Close(*again);
+}
+
+TEST_F(ModalStack, AMiniLoadingOverTwoDialogsDrawsAboveBoth)
+{
+    auto first = Open();
+    auto second = Open();
+    auto cover = [&]() -> engine::Task<void> {
+        std::shared_ptr<MiniLoadingPresenter> mini = co_await MiniLoadingPresenter::LoadAsync();
+        co_await mini->ShowAsync();
+        EXPECT_EQ(mini->View()->DepthUpperBound(), LayerDepth::ModalBase + 4);
+        EXPECT_EQ(second->FrozenCount(), 1);
+        co_await mini->HideAsync();
+        mini->Dispose();
+    };
+    engine::Task<void> task = cover();
+    world.FramesUntil([&] { return task.IsCompleted(); });
+    task.GetResult();
+    EXPECT_EQ(second->FrozenCount(), 0);
+    Close(*second);
+    Close(*first);
+}
+
+TEST_F(ModalStack, ADialogTakesInputFromItsOnDidAppear)
+{
+    // Dialogs do not take input while they open; one that starts work when it has appeared
+    // must still be able to.
+    bool ran = false;
+    engine::Task<LocatorParameters> opening
+        = DialogPresenter::ShowModalAsync<CodeDialogPresenter>(std::nullopt, false, {}, [&] {
+              CodeDialogPresenter::Last().lock()->onDidAppear
+                  = [&](CodeDialogPresenter& dialog) { dialog.Tap([&] { ran = true; }); };
+          });
+    world.FramesUntil([&] { return ran; });
+    CodeDialogPresenter::Last().lock()->close.OnNext(engine::Unit {});
+    world.FramesUntil([&] { return opening.IsCompleted(); });
 }
 
 TEST_F(ModalStack, EndingAModalThatIsNoLongerOnTopOrOnTheStack)

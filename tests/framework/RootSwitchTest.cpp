@@ -6,6 +6,7 @@
 #include "framework/RootPresenter.h"
 
 #include "engine/core/SceneRegistry.h"
+#include "engine/rx/Subject.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,16 @@ TEST_F(RootSwitch, OneTransitionAtATime)
     EXPECT_TRUE(Await(world, std::move(first)));
     EXPECT_FALSE(world.App()->IsExecutingTransition());
     EXPECT_EQ(History(), (std::vector<std::string> {"TitlePresenter"})) << "the refused ones changed nothing";
+}
+
+TEST_F(RootSwitch, AnEventBoundToNavigationSwitches)
+{
+    engine::Subject<engine::Unit> tapped;
+    world.App()->CurrentPresenter()->BindEventToNavigation(
+        tapped.AsObservable(), CommonRootPresenter::GetLocator<GalleryPresenter>());
+    tapped.OnNext(engine::Unit {});
+    world.FramesUntil([&] { return StandInScreens::Log().Contains("GalleryPresenter.OnDidAppear"); });
+    EXPECT_EQ(History(), (std::vector<std::string> {"TitlePresenter"})) << "the history is kept";
 }
 
 TEST_F(RootSwitch, ARefusedCloseChangesNothing)

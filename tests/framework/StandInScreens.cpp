@@ -109,6 +109,11 @@ void StandInScreens::Register(engine::TemplateRegistry& templates, engine::Scene
         std::string(StorySelectView::PrefabPath), &BuildPage<StorySelectView>, engine::TransformKind::Rect);
     templates.Register(std::string(GalleryView::PrefabPath), &BuildPage<GalleryView>, engine::TransformKind::Rect);
     templates.Register(std::string(PlainPageView::PrefabPath), &BuildPage<PlainPageView>, engine::TransformKind::Rect);
+    RegisterPresenters();
+}
+
+void StandInScreens::RegisterPresenters()
+{
     PresenterRegistry::Register<TitlePresenter>();
     PresenterRegistry::Register<CommonRootPresenter>();
     PresenterRegistry::Register<StorySelectPresenter>();

@@ -57,6 +57,8 @@ class StandInScreens {
 public:
     static constexpr const char* TitleSceneName = "TitleScene";
     static void Register(engine::TemplateRegistry& templates, engine::SceneManager& scenes);
+    // Before any application starts: the registry is read-only from then on.
+    static void RegisterPresenters();
     static CallTrace& Log();
     static StandInKnobs& Knobs();
 };
