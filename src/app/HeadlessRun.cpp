@@ -30,7 +30,8 @@ std::string ScreenUp()
     auto application = Application::Instance();
     if (!application || !application->CurrentPresenter())
         return {};
-    return SimpleClassName(typeid(*application->CurrentPresenter()));
+    const RootPresenter& current = *application->CurrentPresenter();
+    return SimpleClassName(typeid(current));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/FrameworkAssets.h"
 
+#include "framework/ButtonView.h"
 #include "framework/CommonRootView.h"
 #include "framework/InvisibleGraphic.h"
 #include "framework/LoadingView.h"
@@ -40,13 +41,13 @@ std::shared_ptr<engine::AnimatorController> Controller(
     return controller;
 }
 
-engine::Button& TextButton(const std::string& cellName, engine::Node& parent, Rect local, const std::string& name,
+ButtonView& TextButton(const std::string& cellName, engine::Node& parent, Rect local, const std::string& name,
     const std::string& label, engine::Text*& labelText, engine::Node*& cell)
 {
     cell = &build::Box(cellName, parent, local);
     engine::Image& face = build::Panel(name, *cell, {0.0f, 0.0f, local.width, local.height}, {0.9f, 0.9f, 0.9f, 1.0f});
     labelText = &build::Label("Label", face.GetNode(), {0.0f, 0.0f, local.width, local.height}, label, 40);
-    return face.GetNode().AddComponent<engine::Button>();
+    return face.GetNode().AddComponent<ButtonView>();
 }
 
 } // namespace

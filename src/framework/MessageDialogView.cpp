@@ -62,12 +62,12 @@ void MessageDialogView::Initialize(const std::string& title, const std::string& 
 
 engine::Observable<engine::Unit> MessageDialogView::OkEvent() const
 {
-    return _okButton->OnClickAsObservable();
+    return _okButton->OnClickObservable();
 }
 
 engine::Observable<engine::Unit> MessageDialogView::CloseEvent() const
 {
-    return engine::Merge(_closeButton->OnClickAsObservable(),
+    return engine::Merge(_closeButton->OnClickObservable(),
         _bgPointerDownTrigger->OnPointerDownAsObservable().AsUnitObservable(),
         _closePointerDownTrigger->OnPointerDownAsObservable().AsUnitObservable());
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "framework/ButtonView.h"
 #include "framework/DialogView.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/async/Unit.h"
 #include "engine/core/ObjectPtr.h"
 #include "engine/rx/Observable.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Color.h"
 #include "engine/ui/PointerDownTrigger.h"
 #include "engine/ui/Text.h"
@@ -27,10 +27,10 @@ public:
         engine::Text* title = nullptr;
         engine::Text* body = nullptr;
         engine::Node* okButtonCellRoot = nullptr;
-        engine::Button* okButton = nullptr;
+        ButtonView* okButton = nullptr;
         engine::Text* okButtonText = nullptr;
         engine::Node* closeButtonCellRoot = nullptr;
-        engine::Button* closeButton = nullptr;
+        ButtonView* closeButton = nullptr;
         engine::Text* closeButtonText = nullptr;
         engine::PointerDownTrigger* bgPointerDownTrigger = nullptr;
         engine::PointerDownTrigger* closePointerDownTrigger = nullptr;
@@ -39,6 +39,7 @@ public:
 
     static engine::Task<MessageDialogView*> LoadAsync();
 
+    using DialogView::Initialize;
     // Hidden until it appears. Empty labels keep the template's; a colour whose squared
     // length is below 1e-10 keeps the template's background colour.
     void Initialize(const std::string& title, const std::string& body, engine::Color backgroundColor,
@@ -64,10 +65,10 @@ private:
     engine::ObjectPtr<engine::Text> _title;
     engine::ObjectPtr<engine::Text> _body;
     engine::ObjectPtr<engine::Node> _okButtonCellRoot;
-    engine::ObjectPtr<engine::Button> _okButton;
+    engine::ObjectPtr<ButtonView> _okButton;
     engine::ObjectPtr<engine::Text> _okButtonText;
     engine::ObjectPtr<engine::Node> _closeButtonCellRoot;
-    engine::ObjectPtr<engine::Button> _closeButton;
+    engine::ObjectPtr<ButtonView> _closeButton;
     engine::ObjectPtr<engine::Text> _closeButtonText;
     engine::ObjectPtr<engine::PointerDownTrigger> _bgPointerDownTrigger;
     engine::ObjectPtr<engine::PointerDownTrigger> _closePointerDownTrigger;

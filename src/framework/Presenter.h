@@ -148,12 +148,10 @@ void Presenter::SubscribeEventToTask(
         auto self = weak.lock();
         if (!self)
             return;
-        self->ExecuteTask([handler, value]() mutable {
-            if constexpr (std::is_invocable_v<Handler&, const T&>)
-                return handler(value);
-            else
-                return handler();
-        });
+        if constexpr (std::is_invocable_v<Handler&, const T&>)
+            self->ExecuteTask([handler, value]() mutable { return handler(value); });
+        else
+            self->ExecuteTask(handler);
     });
     disposables.push_back(std::move(subscription));
 }

@@ -4,6 +4,8 @@
 
 #include "engine/serial/Formatter.h"
 
+#include <cstddef>
+
 namespace ostrel {
 
 // The wire form of a locator: a map of "name" (text or nil) and "parameters" (a map from

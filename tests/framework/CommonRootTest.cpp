@@ -30,7 +30,11 @@ protected:
     }
     std::string Page() const
     {
-        return Root() && Root()->CurrentPage() ? SimpleClassName(typeid(*Root()->CurrentPage())) : "none";
+        std::shared_ptr<CommonRootPresenter> root = Root();
+        if (!root || !root->CurrentPage())
+            return "none";
+        const CommonNavigatedPresenter& page = *root->CurrentPage();
+        return SimpleClassName(typeid(page));
     }
     std::vector<std::string> PageHistory() const
     {

@@ -44,7 +44,7 @@ bool FrameworkWorld::FramesUntil(const std::function<bool()>& done, int limit)
 void FrameworkWorld::StartOnTitle()
 {
     loop.Service<engine::SceneManager>().LoadSceneAsync(StandInScreens::TitleSceneName).Forget();
-    FramesUntil([this] { return StandInScreens::Log().Contains("TitlePresenter.OnDidAppear"); });
+    FramesUntil([] { return StandInScreens::Log().Contains("TitlePresenter.OnDidAppear"); });
 }
 
 std::string FrameworkWorld::CurrentScreen() const
@@ -52,7 +52,8 @@ std::string FrameworkWorld::CurrentScreen() const
     auto application = App();
     if (!application || !application->CurrentPresenter())
         return "none";
-    return SimpleClassName(typeid(*application->CurrentPresenter()));
+    const RootPresenter& current = *application->CurrentPresenter();
+    return SimpleClassName(typeid(current));
 }
 
 } // namespace ostrel::testing
