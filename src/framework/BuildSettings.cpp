@@ -40,21 +40,34 @@ bool HttpsOrigin(std::string_view value)
     return HttpsUrl(value) && value.find('/', std::string_view("https://").size()) == std::string_view::npos;
 }
 
-// Plain http only to this machine, where the stand-in server listens.
-bool ApiOrigin(std::string_view value)
+// Plain http to this machine, where the stand-in server listens: the host and an optional
+// port, then (when a path is allowed) a path.
+bool LoopbackHttp(std::string_view value, bool withPath)
 {
-    if (HttpsOrigin(value))
-        return true;
+    if (value.find_first_of(" \t\r\n") != std::string_view::npos)
+        return false;
     for (std::string_view loopback : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
         if (value.substr(0, loopback.size()) != loopback)
             continue;
-        std::string_view port = value.substr(loopback.size());
-        if (port.empty())
-            return true;
-        return port.size() > 1 && port.size() <= 6 && port[0] == ':'
-            && std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
+        std::string_view rest = value.substr(loopback.size());
+        std::string_view port = rest.substr(0, rest.find('/'));
+        std::string_view path = rest.substr(port.size());
+        bool portValid = port.empty()
+            || (port.size() > 1 && port.size() <= 6 && port[0] == ':'
+                && std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        return portValid && (withPath ? path.size() > 1 : path.empty());
     }
     return false;
+}
+
+bool ApiOrigin(std::string_view value)
+{
+    return HttpsOrigin(value) || LoopbackHttp(value, false);
+}
+
+bool RemoteUrl(std::string_view value)
+{
+    return HttpsUrl(value) || LoopbackHttp(value, true);
 }
 
 bool MailAddress(std::string_view value)
@@ -115,7 +128,8 @@ constexpr std::array<BuildSettings::Key, 19> KeyTable {{
     {"CrashReporterScriptingBackend", "how the client is built, as crash reports describe it", "", AnyText},
     {"CrashReporterScriptingRuntime", "the language runtime, as crash reports describe it", "", AnyText},
     {"CrashReporterApiCompatibilityLevel", "the library level, as crash reports describe it", "", AnyText},
-    {"BaseMasterDataURI", "where the remote form of the master data is downloaded from", "an https URL", HttpsUrl},
+    {"BaseMasterDataURI", "where the remote form of the master data is downloaded from",
+        "an https URL (or http to this machine)", RemoteUrl},
     {"LocalSaveDataKey", "the key of the player data kept on the device without a server",
         "32 lower-case letters and digits", LowerAlphanumeric<32>},
     {"AttributionAppToken", "the attribution service's token of this application", "12 lower-case letters and digits",

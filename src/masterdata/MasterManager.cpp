@@ -8,6 +8,9 @@
 
 #include "engine/assets/AssetLoadException.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/async/FrameAwaitables.h"
+#include "engine/io/WriteFileAtomically.h"
+#include "engine/net/WebRequest.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -54,6 +57,41 @@ std::string MasterManager::GetLocalMasterDataPath(std::string_view dataVersion)
 std::string MasterManager::GetRemoteMasterDataPath(const BuildSettings& settings, std::string_view dataVersion)
 {
     return settings.Get("BaseMasterDataURI") + std::string(dataVersion) + std::string(MasterDataExtension);
+}
+
+std::string MasterManager::GetRemoteMasterDataPath(std::string_view dataVersion)
+{
+    return GetRemoteMasterDataPath(*BuildSettings::Current(), dataVersion);
+}
+
+std::string MasterManager::BaseMasterDataURI()
+{
+    return BuildSettings::Current()->Get("BaseMasterDataURI");
+}
+
+std::string MasterManager::CsvMasterDataDirectory()
+{
+    return std::filesystem::current_path().string() + "/Editor/Master/MasterData";
+}
+
+engine::Task<bool> MasterManager::LoadMasterDataFromRemote(std::string localPath, std::string dataVersion)
+{
+    engine::net::WebRequest request("GET", GetRemoteMasterDataPath(dataVersion));
+    request.SetTimeout(RemoteTimeoutSec);
+    request.Send();
+    auto done = [&request] { return request.IsDone(); };
+    co_await engine::WaitUntil(done);
+    if (request.Result() != engine::net::WebRequestResult::Success)
+        co_return false;
+    std::vector<uint8_t> bytes = request.TakeDownloadedBytes();
+    _database = std::make_shared<const MemoryDatabase>(bytes);
+    SaveMasterData(bytes, localPath);
+    co_return true;
+}
+
+void MasterManager::SaveMasterData(std::span<const uint8_t> data, const std::string& path)
+{
+    engine::WriteFileAtomically(path, data);
 }
 
 engine::Task<bool> MasterManager::LoadAsync(std::string dataVersion)

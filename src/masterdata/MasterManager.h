@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class MasterManager {
 public:
     static constexpr std::string_view MasterDataFileName = "MasterData";
     static constexpr std::string_view MasterDataExtension = ".bytes";
+    // How long the remote form waits for the master-data server.
+    static constexpr int RemoteTimeoutSec = 180;
 
     // Created on first use, never replaced; a ScopedInstance stands in for it while alive.
     static MasterManager& Instance();
@@ -61,6 +64,20 @@ public:
     // The download address of the remote form: the build's BaseMasterDataURI, the version
     // and the extension.
     static std::string GetRemoteMasterDataPath(const BuildSettings& settings, std::string_view dataVersion);
+    static std::string GetRemoteMasterDataPath(std::string_view dataVersion);
+    // The base address of the remote form's download, from the build settings.
+    static std::string BaseMasterDataURI();
+    // Where the sheets of the master data lie beside the project, under the current directory
+    // as the application's data folder.
+    static std::string CsvMasterDataDirectory();
+
+    // The remote form: downloads the master data of that version, builds the database from it
+    // and keeps the file at localPath. Completes with false when the download failed (the
+    // database unchanged); bytes that are no master data fault the task.
+    engine::Task<bool> LoadMasterDataFromRemote(std::string localPath, std::string dataVersion);
+    // Writes the downloaded bytes themselves to the file, replacing it atomically, so that
+    // they can be read back.
+    static void SaveMasterData(std::span<const uint8_t> data, const std::string& path);
 
 private:
     engine::Task<bool> LoadMasterDataFromLocal(std::string fileName);

@@ -96,6 +96,11 @@ TEST(BuildSettingsTest, FlagsOverrideTheFileWithTheSameChecks)
     settings.Override("ApiBaseUrl", "http://127.0.0.1:8080");
     EXPECT_EQ(settings.Get("ApiBaseUrl"), "http://127.0.0.1:8080");
     EXPECT_THROW(settings.Override("ApiBaseUrl", "http://127.0.0.1.example.com"), SettingsError);
+    EXPECT_THROW(settings.Override("ApiBaseUrl", "http://127.0.0.1:8080/v1"), SettingsError);
+    settings.Override("BaseMasterDataURI", "http://127.0.0.1:8080/internal/tamber/ostrel/master_data_");
+    EXPECT_EQ(settings.Get("BaseMasterDataURI"), "http://127.0.0.1:8080/internal/tamber/ostrel/master_data_");
+    EXPECT_THROW(settings.Override("BaseMasterDataURI", "http://master.ostrel.example/master_data_"), SettingsError);
+    EXPECT_THROW(settings.Override("BaseMasterDataURI", "http://127.0.0.1:8080"), SettingsError);
     EXPECT_THROW(
         {
             try {

@@ -19,13 +19,14 @@ std::string PathOf(const std::string& url)
     return url.substr(start, url.find('?', start) - start);
 }
 
-ServerWorld::ServerWorld()
+ServerWorld::ServerWorld(Transport transport, std::map<std::string, std::string> overrides) : settings(overrides)
 {
     _previousDevice = engine::DeviceInfo::Install(device);
     _previousUrls = engine::UrlOpener::Install(urls);
     TokenLoader::Instance() = TokenLoader();
     Connection::ClearDestination();
-    world.loop.Service<engine::net::WebRequestSystem>().SetTransport(fake);
+    if (transport == Transport::Scripted)
+        world.loop.Service<engine::net::WebRequestSystem>().SetTransport(fake);
     fake->SetResponder([this](const auto& sent) -> std::optional<Reply> {
         auto found = _replies.find(PathOf(sent.url));
         if (found == _replies.end() || found->second.empty())

@@ -21,14 +21,16 @@
 
 namespace ostrel::testing {
 
-// The framework's world on the stand-in title screen, with the HTTP layer set up on a scripted
-// transport, fresh tokens and settings, and a ServerCommunicator installed as the Server.
-// Replies are scripted by path; a path with nothing scripted stalls.
+// The framework's world on the stand-in title screen, with the HTTP layer set up, fresh tokens
+// and settings, and a ServerCommunicator installed as the Server. On the scripted transport
+// replies are scripted by path, and a path with nothing scripted stalls; on libcurl requests
+// go where the settings say.
 class ServerWorld {
 public:
     using Reply = engine::net::FakeWebTransport::Reply;
+    enum class Transport { Scripted, Curl };
 
-    ServerWorld();
+    explicit ServerWorld(Transport transport = Transport::Scripted, std::map<std::string, std::string> settings = {});
     ~ServerWorld();
 
     // Queues answers to the next requests of a path (the last one repeats).
