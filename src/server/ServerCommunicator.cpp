@@ -13,7 +13,7 @@
 #include "framework/MessageDialogPresenter.h"
 #include "framework/RootPresenter.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/services/ApplicationQuit.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/UrlOpener.h"
 
@@ -249,7 +249,7 @@ engine::Task<ServerCommunicator::Outcome> ServerCommunicator::HandleStatusAsync(
         co_return Outcome::Complete;
     }
     case AppStatusCode::Banned:
-        engine::Runtime::Current().RequestQuit();
+        engine::ApplicationQuit::Current()->Quit();
         co_return Outcome::Complete;
     case AppStatusCode::UserError:
         // Shown once: the caller does not show it again.
