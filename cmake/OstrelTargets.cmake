@@ -54,6 +54,7 @@ function(ostrel_test)
   # so both "-L engine" and "-L core" select it.
   string(JOIN "-" joined_label ${ARG_LABELS})
   gtest_discover_tests(${ARG_NAME}
+    NO_PRETTY_VALUES
     PROPERTIES LABELS "${joined_label}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

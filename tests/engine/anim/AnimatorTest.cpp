@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
 namespace {
@@ -178,7 +180,14 @@ TEST_P(AnimatorSpeed, ScalesPlayback)
 
 INSTANTIATE_TEST_SUITE_P(Speeds, AnimatorSpeed,
     ::testing::Values(SpeedCase {1.0f, 1.0f, 60}, SpeedCase {6.0f, 1.0f, 10}, SpeedCase {0.5f, 1.0f, 120},
-        SpeedCase {2.0f, 3.0f, 10}, SpeedCase {-1.0f, 1.0f, 200}));
+        SpeedCase {2.0f, 3.0f, 10}, SpeedCase {-1.0f, 1.0f, 200}),
+    [](const auto& info) {
+        auto percent = [](float speed) {
+            return (speed < 0 ? "Minus" : "") + std::to_string(std::lround(std::abs(speed) * 100));
+        };
+        return "Animator" + percent(info.param.animatorSpeed) + "PercentState" + percent(info.param.stateSpeed)
+            + "Percent";
+    });
 
 struct DisableCase {
     const char* name;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -44,7 +47,8 @@ TEST_P(AnimationTimeScale, DrivesEveryKindOfPlayback)
     EXPECT_NEAR(value, expected, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, AnimationTimeScale, ::testing::Values(0.0f, 0.5f, 1.0f, 2.0f));
+INSTANTIATE_TEST_SUITE_P(Scales, AnimationTimeScale, ::testing::Values(0.0f, 0.5f, 1.0f, 2.0f),
+    [](const auto& info) { return std::to_string(std::lround(info.param * 100)) + "Percent"; });
 
 } // namespace
 } // namespace engine

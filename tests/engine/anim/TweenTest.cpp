@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,15 @@ TEST(Tween, TweensMadeInACallbackStartNextFrame)
 
 class EaseEnds : public ::testing::TestWithParam<Ease> { };
 
+// For test names: the eases in declaration order.
+std::string EaseName(Ease ease)
+{
+    static constexpr const char* names[]
+        = {"Linear", "InSine", "OutSine", "InOutSine", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic",
+            "InOutCubic", "InExpo", "OutExpo", "InOutExpo", "InBack", "OutBack", "InOutBack"};
+    return names[static_cast<size_t>(ease)];
+}
+
 TEST_P(EaseEnds, StartAtZeroAndEndAtOne)
 {
     EXPECT_EQ(EaseProgress(GetParam(), 0.0f), 0.0f);
@@ -218,7 +228,8 @@ TEST_P(EaseEnds, StartAtZeroAndEndAtOne)
 INSTANTIATE_TEST_SUITE_P(All, EaseEnds,
     ::testing::Values(Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
         Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InExpo, Ease::OutExpo, Ease::InOutExpo,
-        Ease::InBack, Ease::OutBack, Ease::InOutBack));
+        Ease::InBack, Ease::OutBack, Ease::InOutBack),
+    [](const auto& info) { return EaseName(info.param); });
 
 struct EaseCase {
     Ease ease;
@@ -239,7 +250,10 @@ INSTANTIATE_TEST_SUITE_P(Points, EaseValues,
         EaseCase {Ease::InOutQuad, 0.75f, 0.875f}, EaseCase {Ease::OutCubic, 0.5f, 0.875f},
         EaseCase {Ease::InOutSine, 0.5f, 0.5f}, EaseCase {Ease::OutSine, 0.5f, 0.70710678f},
         EaseCase {Ease::InBack, 0.5f, -0.0876975f}, EaseCase {Ease::OutBack, 0.5f, 1.0876975f},
-        EaseCase {Ease::OutExpo, 0.5f, 0.96875f}));
+        EaseCase {Ease::OutExpo, 0.5f, 0.96875f}),
+    [](const auto& info) {
+        return EaseName(info.param.ease) + "At" + std::to_string(std::lround(info.param.t * 100)) + "Percent";
+    });
 
 } // namespace
 } // namespace engine

@@ -187,7 +187,18 @@ TEST_P(FilePreferenceStoreCrashTest, ProcessDyingDuringSaveLeavesOldOrNewFile)
 INSTANTIATE_TEST_SUITE_P(SaveSteps, FilePreferenceStoreCrashTest,
     ::testing::Values(CrashCase {FilePreferenceStore::SaveStep::BackupWritten, "old"},
         CrashCase {FilePreferenceStore::SaveStep::TemporaryWritten, "old"},
-        CrashCase {FilePreferenceStore::SaveStep::Replaced, "new"}));
+        CrashCase {FilePreferenceStore::SaveStep::Replaced, "new"}),
+    [](const auto& info) {
+        switch (info.param.step) {
+        case FilePreferenceStore::SaveStep::BackupWritten:
+            return "AfterTheBackup";
+        case FilePreferenceStore::SaveStep::TemporaryWritten:
+            return "AfterTheTemporary";
+        case FilePreferenceStore::SaveStep::Replaced:
+            return "AfterTheReplace";
+        }
+        return "Unknown";
+    });
 
 TEST_F(FilePreferenceStoreTest, FailedWriteThrowsAndLeavesTheOldFile)
 {
