@@ -5,49 +5,27 @@
 #include "DevServer.h"
 #include "GameState.h"
 
+#include "cli/CommandLine.h"
 #include "engine/io/ReadWholeFile.h"
 #include "masterdata/database/MemoryDatabase.h"
-
-#include <CLI/CLI.hpp>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-constexpr int BadInput = 2;
 constexpr size_t MaxMasterBytes = size_t(1) << 30;
 
-} // namespace
-
-int main(int argc, char** argv)
+int Serve(
+    int port, const std::string& masterPath, const std::string& databasePath, const devserver::GameOptions& options)
 {
-    CLI::App app("The stand-in game API server for the demo and the end-to-end tests.", "devserver");
-    int port = 0;
-    std::string masterPath;
-    std::string databasePath;
-    devserver::GameOptions options;
-    app.add_option("--port", port, "port on 127.0.0.1; 0 picks a free one")->check(CLI::Range(0, 65535));
-    app.add_option("--master", masterPath, "master-data file: the stories and chapters, served to clients too")
-        ->required();
-    app.add_option("--db", databasePath, "SQLite file that keeps the game's state")->required();
-    app.add_option("--access-token-ttl", options.accessTokenSeconds, "seconds an access token stays valid")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--server-version", options.serverVersion, "the version every answer reports")
-        ->check(CLI::NonNegativeNumber);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        std::cout << app.help();
-        return std::cout.flush() ? 0 : 1;
-    } catch (const CLI::ParseError& error) {
-        std::cerr << "devserver: " << error.what() << "\n";
-        return BadInput;
-    }
-
     // Signals are taken by one thread with sigwait; every other thread, the server's included,
     // inherits the blocked mask.
     sigset_t stopSignals;
@@ -57,34 +35,24 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::vector<uint8_t> masterFile;
+    std::vector<uint8_t> masterFile = engine::ReadWholeFile(masterPath, MaxMasterBytes);
     std::shared_ptr<const ostrel::MemoryDatabase> master;
     try {
-        masterFile = engine::ReadWholeFile(masterPath, MaxMasterBytes);
         master = std::make_shared<const ostrel::MemoryDatabase>(masterFile);
     } catch (const std::exception& error) {
-        std::string what = error.what();
-        std::cerr << "devserver: " << (what.rfind(masterPath, 0) == 0 ? what : masterPath + ": " + what) << "\n";
-        return BadInput;
+        throw std::runtime_error(masterPath + ": " + error.what());
     }
-    std::unique_ptr<devserver::GameState> game;
-    try {
-        game = std::make_unique<devserver::GameState>(databasePath, master, options);
-    } catch (const std::exception& error) {
-        std::cerr << "devserver: " << error.what() << "\n";
-        return BadInput;
-    }
+    devserver::GameState game(databasePath, master, options);
 
-    devserver::DevServer server(*game, std::move(masterFile));
-    int bound = server.Bind(port);
+    devserver::DevServer server(game, std::move(masterFile));
+    const int bound = server.Bind(port);
     if (bound <= 0) {
-        std::cerr << "devserver: 127.0.0.1:" << port << ": cannot listen there\n";
-        return 1;
+        throw std::runtime_error("127.0.0.1:" + std::to_string(port) + ": cannot listen there");
     }
     std::cout << "listening on 127.0.0.1:" << bound << std::endl;
     if (!std::cout) {
-        std::cerr << "devserver: standard output: cannot write\n";
-        return 1;
+        // Whoever started the server cannot learn its port.
+        throw std::runtime_error("standard output: cannot write");
     }
 
     std::thread stopper([&] {
@@ -97,4 +65,25 @@ int main(int argc, char** argv)
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ostrel::CommandLine line("devserver", "The stand-in game API server for the demo and the end-to-end tests.");
+    CLI::App& app = line.App();
+    int port = 0;
+    std::string masterPath;
+    std::string databasePath;
+    devserver::GameOptions options;
+    app.add_option("--port", port, "port on 127.0.0.1; 0 picks a free one")->check(CLI::Range(0, 65535));
+    app.add_option("--master", masterPath, "master-data file: the stories and chapters, served to clients too")
+        ->required();
+    app.add_option("--db", databasePath, "SQLite file that keeps the game's state")->required();
+    app.add_option("--access-token-ttl", options.accessTokenSeconds, "seconds an access token stays valid")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--server-version", options.serverVersion, "the version every answer reports")
+        ->check(CLI::NonNegativeNumber);
+    return line.Run(argc, argv, [&] { return Serve(port, masterPath, databasePath, options); });
 }

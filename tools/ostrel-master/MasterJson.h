@@ -5,9 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
+#include <set>
+#include <span>
 #include <stdexcept>
-#include <string_view>
+#include <string>
 
 namespace ostrel {
 
@@ -21,14 +22,19 @@ public:
 // keyed by the record's wire names.
 class MasterJson {
 public:
-    // Appends every table the document names. Unknown tables and unknown fields are errors,
-    // so a misspelt key is not silently dropped.
+    // The document in the text. A syntax error names its line and column; a key given twice
+    // in one object is an error, not "the last one wins".
+    static nlohmann::json Parse(std::span<const uint8_t> text);
+
+    // Appends every table the document names, an empty array included, and no other. Unknown
+    // tables and fields are errors, so a misspelt key is not silently dropped, and a value its
+    // field cannot hold names the table, the row, the field and what the field takes.
     static DatabaseBuilder ToBuilder(const nlohmann::json& document);
 
-    // Every table in file order, or only the named one; throws MasterJsonError for a name
-    // that is not a table.
+    // The named tables in file order; the rest are left out, so that building the result
+    // gives back a file with the same tables.
     static nlohmann::ordered_json FromDatabase(
-        const MemoryDatabase& database, std::optional<std::string_view> tableName = std::nullopt);
+        const MemoryDatabase& database, const std::set<std::string, std::less<>>& tables);
 };
 
 } // namespace ostrel

@@ -1,109 +1,126 @@
 // ostrel-master: writes, prints and checks master-data files.
-//   ostrel-master build ROWS.json -o FILE
-//   ostrel-master dump FILE [--table NAME]
-//   ostrel-master validate FILE
-// Bad input: one line naming the file and the fault on standard error, exit code 2, and no
-// output file. validate exits 1 when it has findings.
 #include "MasterJson.h"
 
+#include "cli/CommandLine.h"
 #include "engine/io/ReadWholeFile.h"
 #include "engine/io/WriteFileAtomically.h"
+#include "engine/serial/Reader.h"
 #include "masterdata/database/MemoryDatabase.h"
-
-#include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int BadInput = 2;
 // Far above any master data; a larger input is refused before it is read.
 constexpr size_t MaxInputBytes = size_t(1) << 30;
+// The status of validate when the file holds rows that break its tables' rules.
+constexpr int Findings = 1;
 
-class ToolError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+using TableNames = std::set<std::string, std::less<>>;
+
+// A master-data file, loaded, and the names of the tables its header lists.
+struct MasterFile {
+    ostrel::MemoryDatabase database;
+    TableNames tables;
 };
 
-ostrel::MemoryDatabase LoadDatabase(const std::string& path)
+MasterFile Load(const std::string& path)
 {
-    std::vector<uint8_t> bytes = engine::ReadWholeFile(path, MaxInputBytes);
+    const std::vector<uint8_t> bytes = engine::ReadWholeFile(path, MaxInputBytes);
     try {
-        return ostrel::MemoryDatabase(bytes);
+        ostrel::MemoryDatabase database(bytes);
+        // The header was read whole by the load: a map from table name to its bounds.
+        TableNames tables;
+        engine::serial::Reader header(bytes);
+        for (uint32_t count = header.ReadMapHeader(); count > 0; --count) {
+            std::string name = header.ReadString();
+            header.Skip();
+            if (ostrel::MemoryDatabase::GetMetaDatabase().GetTableInfo(name) != nullptr) {
+                tables.insert(std::move(name));
+            }
+        }
+        return {std::move(database), std::move(tables)};
     } catch (const std::exception& error) {
-        throw ToolError(path + ": " + error.what());
+        throw std::runtime_error(path + ": " + error.what());
     }
 }
 
-int Build(const std::string& rowsPath, const std::string& outputPath)
+void Build(const std::string& rowsPath, const std::string& outputPath)
 {
-    std::vector<uint8_t> text = engine::ReadWholeFile(rowsPath, MaxInputBytes);
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& error) {
-        throw ToolError(rowsPath + ": not JSON: " + error.what());
-    }
+    const std::vector<uint8_t> text = engine::ReadWholeFile(rowsPath, MaxInputBytes);
     std::vector<uint8_t> file;
     try {
-        file = ostrel::MasterJson::ToBuilder(document).Build();
+        file = ostrel::MasterJson::ToBuilder(ostrel::MasterJson::Parse(text)).Build();
     } catch (const std::exception& error) {
-        throw ToolError(rowsPath + ": " + error.what());
+        throw std::runtime_error(rowsPath + ": " + error.what());
     }
     engine::WriteFileAtomically(outputPath, file);
-    return 0;
 }
 
-int Dump(const std::string& path, std::optional<std::string> table)
+void Dump(const std::string& path, const std::optional<std::string>& only)
 {
-    ostrel::MemoryDatabase database = LoadDatabase(path);
-    try {
-        std::cout << ostrel::MasterJson::FromDatabase(database, table).dump(2) << "\n";
-    } catch (const ostrel::MasterJsonError& error) {
-        throw ToolError(path + ": " + error.what());
+    if (only && ostrel::MemoryDatabase::GetMetaDatabase().GetTableInfo(*only) == nullptr) {
+        throw std::runtime_error("--table " + *only + ": no table has that name");
     }
-    return 0;
+    MasterFile file = Load(path);
+    TableNames tables = file.tables;
+    if (only) {
+        if (!tables.contains(*only)) {
+            throw std::runtime_error(path + ": the file holds no table \"" + *only + "\"");
+        }
+        tables = {*only};
+    }
+    std::cout << ostrel::MasterJson::FromDatabase(file.database, tables).dump(2) << "\n";
 }
 
 int Validate(const std::string& path)
 {
-    ostrel::ValidationResult result = LoadDatabase(path).Validate();
+    const MasterFile file = Load(path);
+    const ostrel::ValidationResult result = file.database.Validate();
     for (const ostrel::ValidationFailure& failure : result.Failures()) {
         std::cout << failure.type << ": " << failure.message << "\n";
     }
-    return result.IsValid() ? 0 : 1;
-}
-
-int Run(const std::vector<std::string>& args)
-{
-    const std::string usage = "usage: ostrel-master build ROWS.json -o FILE | dump FILE [--table NAME] | validate FILE";
-    if (args.size() == 4 && args[0] == "build" && args[2] == "-o") {
-        return Build(args[1], args[3]);
+    if (!result.IsValid()) {
+        return Findings;
     }
-    if (args.size() == 2 && args[0] == "dump") {
-        return Dump(args[1], std::nullopt);
-    }
-    if (args.size() == 4 && args[0] == "dump" && args[2] == "--table") {
-        return Dump(args[1], args[3]);
-    }
-    if (args.size() == 2 && args[0] == "validate") {
-        return Validate(args[1]);
-    }
-    throw ToolError(usage);
+    size_t rows = 0;
+    ostrel::MasterTableList::ForEach([&]<class Table>() { rows += file.database.Get<Table>().Count(); });
+    std::cout << path << ": valid, " << file.tables.size() << " tables, " << rows << " rows\n";
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::exception& error) {
-        std::cerr << "ostrel-master: " << error.what() << "\n";
-        return BadInput;
-    }
+    ostrel::CommandLine line("ostrel-master", "Writes, prints and checks master-data files.");
+    CLI::App& app = line.App();
+    app.footer("Exit status: 0 on success, 1 when validate finds rows that break the rules, 2 on any other "
+               "failure (one line naming the file and the fault; no output file is left).");
+
+    std::string rows, output, file, table;
+    CLI::App* build = app.add_subcommand("build", "Write a master-data file from rows in JSON");
+    build->add_option("ROWS", rows, "JSON object from table name to an array of rows")->required();
+    build->add_option("-o,--output", output, "The master-data file to write, replaced whole")->required();
+    CLI::App* dump = app.add_subcommand("dump", "Print a master-data file as JSON, in the form build reads");
+    dump->add_option("FILE", file, "The master-data file")->required();
+    CLI::Option* tableOption = dump->add_option("--table", table, "Print only this table");
+    CLI::App* validate = app.add_subcommand("validate", "Check the rows of a master-data file against its rules");
+    validate->add_option("FILE", file, "The master-data file")->required();
+
+    return line.Run(argc, argv, [&] {
+        if (build->parsed()) {
+            Build(rows, output);
+        } else if (dump->parsed()) {
+            Dump(file, *tableOption ? std::optional(table) : std::nullopt);
+        } else if (validate->parsed()) {
+            return Validate(file);
+        }
+        return 0;
+    });
 }

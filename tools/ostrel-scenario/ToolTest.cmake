@@ -28,7 +28,7 @@ expect_failure("missing sheet" "absent.csv: cannot open" import absent.csv --mas
 expect_failure("master not a database" "^ostrel-scenario: story.csv: " import story.csv --master story.csv -o out.bytes)
 expect_failure("malformed sheet" "^ostrel-scenario: bad.csv: line 2: quoted cell is not closed" import bad.csv --master story.csv -o out.bytes --id 1)
 expect_failure("missing master" "absent.bytes: cannot open" import story.csv --master absent.bytes -o out.bytes)
-expect_failure("bad id" "--id x1" import story.csv --master story.csv -o out.bytes --id x1)
+expect_failure("bad id" "--id = x1" import story.csv --master story.csv -o out.bytes --id x1)
 expect_failure("not a scenario file" "^ostrel-scenario: story.csv: " dump story.csv)
 expect_failure("missing scenario file" "absent.bytes: cannot open" dump absent.bytes)
 file(MAKE_DIRECTORY ${WORK}/folder.csv)
