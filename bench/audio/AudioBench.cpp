@@ -4,6 +4,8 @@
 #include "engine/audio/AudioVoice.h"
 #include "engine/core/FrameLoop.h"
 
+#include "common/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -77,4 +79,9 @@ BENCHMARK(MemcpySameSamples)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAndCompare(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.PrintCost("mixing a frame of 32 sources", "MixThirtyTwoStereoSourcesWithRamps", "MemcpySameSamples");
+    });
+}

@@ -10,7 +10,9 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // No colour codes: the comparison lines follow in plain text.
     RatioReporter() : ConsoleReporter(OO_Tabular) { }
+
+    // The library's context lines without its warning of a debug build. Debian ships one
+    // build of the library, optimised but compiled without NDEBUG, so every run warns of a
+    // debug library; what NDEBUG leaves on is the library's own checks, outside the timed loops,
+    // which run in our optimised code.
+    bool ReportContext(const Context& context) override
+    {
+        std::ostream& errors = GetErrorStream();
+        std::ostringstream lines;
+        SetErrorStream(&lines);
+        const bool go = ConsoleReporter::ReportContext(context);
+        SetErrorStream(&errors);
+        std::string text = lines.str();
+        const std::string debugWarning = "***WARNING*** Library was built as DEBUG. Timings may be affected.\n";
+        if (size_t at = text.find(debugWarning); at != std::string::npos)
+            text.erase(at, debugWarning.size());
+        errors << text;
+        return go;
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -79,6 +100,23 @@ public:
             Format(baselineSeconds).c_str(), oursSeconds / baselineSeconds);
         if (goal > 0)
             std::printf(" (goal <= %.2gx: %s)", goal, oursSeconds / baselineSeconds <= goal ? "met" : "NOT MET");
+        std::printf("\n");
+    }
+
+    // "what: ours 12 us over 30 us without it (name), baseline 8 us (name): 1.50x its time", for
+    // a cost that is the difference of two runs.
+    void PrintAddedCost(const char* what, const std::string& with, const std::string& without,
+        const std::string& baseline, double goal = 0) const
+    {
+        double added = Seconds(with) - Seconds(without);
+        double baselineSeconds = Seconds(baseline);
+        if (std::isnan(added) || std::isnan(baselineSeconds))
+            return;
+        std::printf("%s: ours %s over %s without it (%s), %s %s: %.2fx its time", what, Format(added).c_str(),
+            Format(Seconds(without)).c_str(), without.c_str(), baseline.c_str(), Format(baselineSeconds).c_str(),
+            added / baselineSeconds);
+        if (goal > 0)
+            std::printf(" (goal <= %.2gx: %s)", goal, added / baselineSeconds <= goal ? "met" : "NOT MET");
         std::printf("\n");
     }
 

@@ -3,6 +3,7 @@
 // ShowModalAsync to its OnDidAppear. Then the cost of an idle frame of an application holding
 // a root screen of 500 graphics with two dialogs open, against a bare loop and against the
 // same objects without the framework.
+#include "common/RatioReporter.h"
 #include "framework/Application.h"
 #include "framework/ApplicationActivator.h"
 #include "framework/DialogPresenter.h"
@@ -297,4 +298,10 @@ BENCHMARK(BM_IdleLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAgg
 } // namespace
 } // namespace ostrel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAndCompare(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.PrintCost(
+            "idle frame, two dialogs open", "BM_IdleFrameWithTwoDialogs", "BM_IdleFrameSameObjectsWithoutFramework");
+    });
+}

@@ -9,6 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputRouter.h"
 
+#include "common/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -108,4 +110,9 @@ BENCHMARK(BaselineRectLoop)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAndCompare(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.PrintAddedCost("tap", "TapFrame", "IdleFrame", "BaselineRectLoop");
+    });
+}

@@ -11,6 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 
+#include "common/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -158,4 +160,10 @@ BENCHMARK(AnimatorsAndTweensFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAndCompare(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.PrintAddedCost("1,000 animators", "AnimatorsFrame", "SceneFrameWithoutAnimation", "AnimatorsHandLoop");
+        reporter.PrintAddedCost("1,000 tweens", "TweensFrame", "SceneFrameWithoutAnimation", "TweensHandLoop");
+    });
+}
