@@ -103,6 +103,18 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
         "animator controller \"" + controller.Name() + "\" has no state \"" + std::string(stateName) + "\"");
 }
 
+bool Animator::HasState(std::string_view stateName, int layer) const
+{
+    if (!_controller || layer >= LayerCount() || layer < -1)
+        return false;
+    int first = layer < 0 ? 0 : layer;
+    int last = layer < 0 ? LayerCount() - 1 : layer;
+    for (int candidate = first; candidate <= last; ++candidate)
+        if (_controller->FindState(candidate, stateName) >= 0)
+            return true;
+    return false;
+}
+
 int Animator::RequireParameter(int id) const
 {
     int index = RequireController().FindParameter(id);

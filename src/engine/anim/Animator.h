@@ -47,6 +47,9 @@ public:
     // std::invalid_argument for a state the layer does not have and std::out_of_range for a
     // layer that does not exist.
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
+    // Whether Play would find the state: on that layer, or on any with layer -1. False without
+    // a controller and for a layer that does not exist.
+    bool HasState(std::string_view stateName, int layer = -1) const;
 
     // Unknown parameters throw std::invalid_argument (and std::logic_error without a
     // controller).

@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
+#include "engine/core/SceneRegistry.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 
@@ -24,6 +25,23 @@ const Screen& ScreenOf(const Camera& camera)
 }
 
 } // namespace
+
+std::vector<Camera*> Camera::InDrawOrder(const SceneRegistry& scenes)
+{
+    std::vector<Camera*> bases;
+    for (Camera* camera : scenes.FindAllActive<Camera>())
+        if (camera->RenderType() == CameraRenderType::Base)
+            bases.push_back(camera);
+    std::stable_sort(bases.begin(), bases.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+    std::vector<Camera*> order;
+    for (Camera* base : bases) {
+        order.push_back(base);
+        for (Camera* overlay : base->Stack())
+            if (overlay->IsActiveAndEnabled() && std::find(order.begin(), order.end(), overlay) == order.end())
+                order.push_back(overlay);
+    }
+    return order;
+}
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const
 {

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class SceneRegistry;
+
 enum class CameraRenderType : uint8_t { Base, Overlay };
 
 // A camera. Cameras draw by ascending Depth; a base camera also draws the overlay
@@ -16,6 +18,11 @@ enum class CameraRenderType : uint8_t { Base, Overlay };
 // looking down +z from the node's world position over the whole screen.
 class Camera final : public Component {
 public:
+    // The cameras that draw, in the order they draw: the active base cameras by ascending
+    // depth (equal depths in search order), each followed by the active overlays of its stack;
+    // an overlay in two stacks draws with the first.
+    static std::vector<Camera*> InDrawOrder(const SceneRegistry& scenes);
+
     float Depth() const { return _depth; }
     void SetDepth(float depth) { _depth = depth; }
 

@@ -151,27 +151,11 @@ public:
     std::vector<Hit>& Hits() { return _hits; }
 
 private:
-    void RankCameras(const SceneRegistry& scenes)
-    {
-        std::vector<Camera*> bases;
-        for (Camera* camera : scenes.FindAllActive<Camera>())
-            if (camera->RenderType() == CameraRenderType::Base)
-                bases.push_back(camera);
-        std::stable_sort(bases.begin(), bases.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
-        for (Camera* base : bases) {
-            _cameraRanks.push_back(base);
-            for (Camera* overlay : base->Stack())
-                if (overlay->IsActiveAndEnabled()
-                    && std::find(_cameraRanks.begin(), _cameraRanks.end(), overlay) == _cameraRanks.end())
-                    _cameraRanks.push_back(overlay);
-        }
-    }
-
     // Ranked on first need: most hit-tests meet only canvases without a camera.
     std::optional<int> RankOf(const Camera* camera)
     {
         if (!_camerasRanked) {
-            RankCameras(_scenes);
+            _cameraRanks = Camera::InDrawOrder(_scenes);
             _camerasRanked = true;
         }
         auto found = std::find(_cameraRanks.begin(), _cameraRanks.end(), camera);
@@ -264,7 +248,7 @@ private:
     const SceneRegistry& _scenes;
     Vector2 _point;
     bool _camerasRanked = false;
-    std::vector<const Camera*> _cameraRanks;
+    std::vector<Camera*> _cameraRanks;
     std::vector<Hit> _hits;
     size_t _order = 0;
 };

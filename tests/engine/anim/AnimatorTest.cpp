@@ -397,6 +397,14 @@ TEST(Animator, LayerMinusOnePicksTheLayerThatHasTheState)
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
     ASSERT_EQ(animator.GetCurrentAnimatorClipInfo(1).size(), 1u);
     EXPECT_EQ(animator.GetCurrentAnimatorClipInfo(1)[0].clip->Name(), "blink");
+
+    // HasState looks where Play would.
+    EXPECT_TRUE(animator.HasState("Blink"));
+    EXPECT_TRUE(animator.HasState("Blink", 1));
+    EXPECT_FALSE(animator.HasState("Blink", 0));
+    EXPECT_FALSE(animator.HasState("Blink", 2));
+    EXPECT_FALSE(animator.HasState(""));
+    EXPECT_FALSE(Node::Create("Bare").AddComponent<Animator>().HasState("Idle"));
 }
 
 struct MisuseCase {
