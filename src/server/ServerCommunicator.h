@@ -36,7 +36,7 @@ namespace ostrel {
 // completes), asks to quit for an account that may not be used, and resends after every
 // other failure. With error handling on, a caller receives only OK, ClientUpdateRequired,
 // UserError and Banned answers. Main thread only, but for the decoding.
-class ServerCommunicator final : public IServerCommunicator {
+class ServerCommunicator final : public IServerCommunicator, public std::enable_shared_from_this<ServerCommunicator> {
 public:
     // Silent renewals of the tokens one Communicate call may make before the renewal dialog.
     static constexpr int MaxSilentRenewals = 3;
@@ -66,6 +66,8 @@ public:
     requires std::derived_from<Request, ServerRequest<T>> engine::Task<T> Communicate(
         Request request, bool disableErrorHandling = false)
     {
+        // A communicator replaced meanwhile lives on for the calls it still runs.
+        std::shared_ptr<ServerCommunicator> self = weak_from_this().lock();
         LoadingHold hold(*this);
         if (_loadingCount == 0) {
             co_await engine::NextFrame();

@@ -372,5 +372,19 @@ TEST_F(ServerCommunicatorTest, AFailingCallGivesItsLoadingShareBack)
     w.world.FramesUntil([&] { return w.LoadingDialogs() == 0; }, 30);
 }
 
+TEST_F(ServerCommunicatorTest, AReplacedCommunicatorFinishesTheCallsItRuns)
+{
+    w.fake->SetLatency(10);
+    w.Answer("/title", Title());
+    auto task = w.Server().Communicate(TitleRequest());
+    std::weak_ptr<ServerCommunicator> old = w.server;
+    w.server = std::make_shared<ServerCommunicator>();
+    w.world.App()->SetServer(w.server);
+    EXPECT_FALSE(old.expired()) << "kept by its call";
+    EXPECT_EQ(w.Await(task).AppStatusCode, AppStatusCode::OK);
+    w.world.Frames(2);
+    EXPECT_TRUE(old.expired());
+}
+
 } // namespace
 } // namespace ostrel
