@@ -64,6 +64,8 @@ int RunHeadless(const HeadlessRunOptions& options, std::ostream& out)
             out << "  frame " << loop.GetTime().FrameCount() << ": " << (up.empty() ? "no screen" : up) << " is up\n";
             shown = up;
         }
+        if (options.onFrame)
+            options.onFrame(frame + 1, options.frames);
     }
     out << "ostrel: after " << loop.GetTime().FrameCount() << " frames (" << loop.GetTime().TimeSinceStart()
         << " s of virtual time) the screen up is " << (shown.empty() ? "none" : shown) << "\n";

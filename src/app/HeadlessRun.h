@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -12,6 +13,8 @@ struct HeadlessRunOptions {
     int framesPerSecond = 60;
     // Where the client's assets are read from; none runs on the built-in templates only.
     std::optional<std::filesystem::path> content;
+    // Called after every frame with the frames run and the frames asked for.
+    std::function<void(int64_t done, int64_t total)> onFrame;
 };
 
 // Starts the client on the engine without a window, on virtual time: the first scene, whose

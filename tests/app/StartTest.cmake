@@ -14,6 +14,6 @@ endif()
 
 execute_process(COMMAND ${APP} --frames 1 --settings ${SETTINGS} --content ${WORK}/absent RESULT_VARIABLE status
   ERROR_VARIABLE err)
-if(NOT status EQUAL 1 OR NOT err STREQUAL "ostrel: ${WORK}/absent: no such content folder\n")
+if(NOT status EQUAL 2 OR NOT err STREQUAL "ostrel: ${WORK}/absent: no such content folder\n")
   message(FATAL_ERROR "a missing content folder: exit ${status}\n${err}")
 endif()

@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,6 +32,7 @@ const std::vector<Program>& Programs()
         {"ostrel-scenario", OSTREL_SCENARIO_TOOL},
         {"ostrel-script", OSTREL_SCRIPT_TOOL},
         {"devserver", OSTREL_DEVSERVER},
+        {"ostrel", OSTREL_APP},
     };
     return programs;
 }
@@ -128,6 +137,9 @@ TEST_F(CommandLineTest, FailuresAreOneLineNamingTheFileAndTheFault)
         {"ostrel-scenario", {"import", "sheet.csv", "-o", "out.bytes"}, "--master is required (see --help)"},
         {"ostrel-script", {"script.txt", "script.txt"}, "...script.txt (see --help)"},
         {"devserver", {"--master", "master.bytes", "--db", "game.db", "--port", "1", "--port", "2"}, "--port: ..."},
+        {"ostrel", {"--settings", "absent.json"}, "absent.json: " + absent},
+        {"ostrel", {"--frames", "-1"}, "--frames: ..."},
+        {"ostrel", {"--frames", "1", "--frames=2"}, "--frames: ..."},
     };
     for (const FailureCase& c : cases) {
         std::vector<std::string> command = {ProgramPath(c.program)};
@@ -165,6 +177,7 @@ TEST_F(CommandLineTest, OutputThatCannotBeWrittenIsAFailure)
         {"ostrel-master", "validate", "master.bytes"},
         {"ostrel-scenario", "dump", "story.bytes"},
         {"ostrel-script", "script.txt"},
+        {"ostrel", "--frames", "1", "--settings", OSTREL_SETTINGS},
     };
     for (const auto& command : commands) {
         std::vector<std::string> line = command;
@@ -174,6 +187,40 @@ TEST_F(CommandLineTest, OutputThatCannotBeWrittenIsAFailure)
         EXPECT_EQ(full.exit, 2) << ::testing::PrintToString(command);
         EXPECT_EQ(full.err, command[0] + ": " + NoSpace);
     }
+}
+
+// A run of many frames says how far it is on a terminal, so that a count typed wrong shows.
+TEST_F(CommandLineTest, ALongRunShowsHowFarItIsOnATerminal)
+{
+    int terminal = -1;
+    int device = -1;
+    ASSERT_EQ(::openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(device, STDERR_FILENO);
+        ::execl(OSTREL_APP, OSTREL_APP, "--frames", "4294967296", "--settings", OSTREL_SETTINGS, nullptr);
+        ::_exit(127);
+    }
+    ::close(device);
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const std::regex progress(R"(\rostrel: frame [0-9]+ of 4294967296)");
+    while (!std::regex_search(shown, progress) && std::chrono::steady_clock::now() < deadline) {
+        pollfd wait {terminal, POLLIN, 0};
+        char buffer[256];
+        if (::poll(&wait, 1, 100) == 1) {
+            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            shown.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(terminal);
+    EXPECT_TRUE(std::regex_search(shown, progress)) << shown;
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <pthread.h>
 #include <stdexcept>
@@ -82,8 +84,12 @@ int main(int argc, char** argv)
         ->required();
     app.add_option("--db", databasePath, "SQLite file that keeps the game's state")->required();
     app.add_option("--access-token-ttl", options.accessTokenSeconds, "seconds an access token stays valid")
-        ->check(CLI::PositiveNumber);
+        ->check([](const std::string& text) {
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            return *end == '\0' && seconds > 0 ? std::string() : "expected seconds above 0, found " + text;
+        });
     app.add_option("--server-version", options.serverVersion, "the version every answer reports")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(int64_t {0}, std::numeric_limits<int64_t>::max()));
     return line.Run(argc, argv, [&] { return Serve(port, masterPath, databasePath, options); });
 }

@@ -1,5 +1,6 @@
 // ostrel-scenario: authoring tool for scenario files.
 #include "cli/CommandLine.h"
+#include "cli/ProgressLine.h"
 #include "engine/io/FileError.h"
 #include "engine/io/ReadWholeFile.h"
 #include "engine/io/WriteFileAtomically.h"
@@ -10,9 +11,7 @@
 #include "masterdata/scenario/Story.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -21,7 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -73,39 +71,6 @@ void CheckSheet(const ostrel::SpreadSheet& sheet)
     }
 }
 
-// How far the tagging is, on one line of a terminal once it has run for a moment; standard
-// error that is a pipe or a file gets nothing.
-class ProgressLine {
-public:
-    ProgressLine() : _terminal(::isatty(STDERR_FILENO) == 1), _start(std::chrono::steady_clock::now()) { }
-    ProgressLine(const ProgressLine&) = delete;
-    ProgressLine& operator=(const ProgressLine&) = delete;
-    ~ProgressLine()
-    {
-        if (_shown) {
-            std::fputs("\r\033[K", stderr);
-        }
-    }
-
-    void Show(size_t done, size_t total)
-    {
-        using namespace std::chrono_literals;
-        const auto now = std::chrono::steady_clock::now();
-        if (!_terminal || now - _start < 500ms || (_shown && now - _last < 100ms)) {
-            return;
-        }
-        std::fprintf(stderr, "\rostrel-scenario: tagging paragraph %zu of %zu", done, total);
-        _shown = true;
-        _last = now;
-    }
-
-private:
-    bool _terminal;
-    bool _shown = false;
-    std::chrono::steady_clock::time_point _start;
-    std::chrono::steady_clock::time_point _last;
-};
-
 nlohmann::ordered_json ToJson(const std::optional<std::string>& text)
 {
     return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
@@ -154,7 +119,7 @@ void Import(const std::string& sheetPath, const std::string& masterPath, const s
         story.Id = row->Id();
     }
     {
-        ProgressLine progress;
+        ostrel::ProgressLine progress("ostrel-scenario: tagging paragraph");
         story.ApplyDictionaryWord(database->MasterDictionaryWordTable().All(),
             [&](size_t done, size_t total) { progress.Show(done, total); });
     }
