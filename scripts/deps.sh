@@ -7,6 +7,7 @@ packages=(
   liblz4-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libpng-dev
   libsqlite3-dev libcpp-httplib-dev libmsgpack-cxx-dev
   libspdlog-dev libcli11-dev libicu-dev libsndfile1-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-ipafont-gothic xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev valgrind ccache
 )
 

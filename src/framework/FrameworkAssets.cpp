@@ -29,6 +29,8 @@ using engine::Rect;
 constexpr Rect FullScreen {0.0f, 0.0f, 1080.0f, 1920.0f};
 constexpr float DialogAnimationSeconds = 0.2f;
 constexpr float FadeSeconds = 0.3f;
+// Labels on the light window and buttons.
+constexpr Color InkColor {0.16f, 0.15f, 0.2f, 1.0f};
 
 // An idle state first, so that enabling the view plays nothing until a state is asked for.
 std::shared_ptr<engine::AnimatorController> Controller(
@@ -47,6 +49,7 @@ ButtonView& TextButton(const std::string& cellName, engine::Node& parent, Rect l
     cell = &build::Box(cellName, parent, local);
     engine::Image& face = build::Panel(name, *cell, {0.0f, 0.0f, local.width, local.height}, {0.9f, 0.9f, 0.9f, 1.0f});
     labelText = &build::Label("Label", face.GetNode(), {0.0f, 0.0f, local.width, local.height}, label, 40);
+    labelText->SetColor(InkColor);
     return face.GetNode().AddComponent<ButtonView>();
 }
 
@@ -80,6 +83,8 @@ void FrameworkAssets::BuildMessageDialogView(engine::Node& root)
     MessageDialogView::Parts parts;
     parts.title = &build::Label("Title", window, {0.0f, 580.0f, 900.0f, 100.0f}, "", 48);
     parts.body = &build::Label("Body", window, {60.0f, 220.0f, 780.0f, 340.0f}, "", 36);
+    parts.title->SetColor(InkColor);
+    parts.body->SetColor(InkColor);
     engine::Node& closeArea = build::Box("CloseArea", window, {790.0f, 590.0f, 110.0f, 110.0f});
     closeArea.AddComponent<InvisibleGraphic>();
     parts.closePointerDownTrigger = &closeArea.AddComponent<engine::PointerDownTrigger>();

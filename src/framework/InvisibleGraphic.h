@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ui/Color.h"
+#include "engine/core/Color.h"
 #include "engine/ui/Graphic.h"
 
 namespace ostrel {

@@ -5,9 +5,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/async/Unit.h"
+#include "engine/core/Color.h"
 #include "engine/core/ObjectPtr.h"
 #include "engine/rx/Observable.h"
-#include "engine/ui/Color.h"
 #include "engine/ui/PointerDownTrigger.h"
 #include "engine/ui/Text.h"
 

@@ -4,10 +4,10 @@
 #include "framework/UICamera.h"
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Color.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/anim/Ease.h"
+#include "engine/core/Color.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Color.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/ObjectPtr.h"
@@ -12,6 +13,9 @@ namespace engine {
 class SceneRegistry;
 
 enum class CameraRenderType : uint8_t { Base, Overlay };
+// What a camera does to the picture before it draws: paint it its background colour, or draw
+// over what the cameras before it left.
+enum class CameraClearFlags : uint8_t { SolidColor, Nothing };
 
 // A camera. Cameras draw by ascending Depth; a base camera also draws the overlay
 // cameras of its stack, in stack order, on top of itself. Projection is orthographic,
@@ -28,6 +32,16 @@ public:
 
     CameraRenderType RenderType() const { return _renderType; }
     void SetRenderType(CameraRenderType type) { _renderType = type; }
+
+    // Drawn as the picture's ground when the camera clears (a base camera with SolidColor).
+    Color BackgroundColor() const { return _backgroundColor; }
+    void SetBackgroundColor(Color color) { _backgroundColor = color; }
+    // Nothing unless set: cameras stack their drawings over the first ground.
+    CameraClearFlags ClearFlags() const { return _clearFlags; }
+    void SetClearFlags(CameraClearFlags flags) { _clearFlags = flags; }
+    // Whether the render pipeline's full-screen effects run after this camera has drawn.
+    bool PostProcessing() const { return _postProcessing; }
+    void SetPostProcessing(bool enabled) { _postProcessing = enabled; }
 
     // Half the height of the view in world units.
     float OrthographicSize() const { return _orthographicSize; }
@@ -51,6 +65,9 @@ public:
 private:
     float _depth = 0.0f;
     float _orthographicSize = 5.0f;
+    Color _backgroundColor = Color::Black();
+    CameraClearFlags _clearFlags = CameraClearFlags::Nothing;
+    bool _postProcessing = false;
     CameraRenderType _renderType = CameraRenderType::Base;
     std::vector<ObjectPtr<Camera>> _stack;
 };

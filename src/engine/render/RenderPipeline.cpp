@@ -3,6 +3,7 @@
 #include "engine/core/ObjectPtr.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ int RenderPipeline::ScreenHeight() const
 
 std::vector<uint8_t> RenderPipeline::ReadScreenPixels() const
 {
+    if (_renderer && _renderer->Width() == ScreenWidth() && _renderer->Height() == ScreenHeight())
+        return _renderer->ReadPixels();
     std::vector<uint8_t> pixels(size_t(ScreenWidth()) * size_t(ScreenHeight()) * 4, 0);
     for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
         pixels[alpha] = 255;
@@ -36,6 +39,15 @@ std::vector<uint8_t> RenderPipeline::ReadScreenPixels() const
 
 void RenderPipeline::Render()
 {
+    if (_renderer) {
+        // Held: a handler may replace the renderer.
+        std::shared_ptr<Renderer> renderer = _renderer;
+        renderer->SetCameraDrawnHandler(_endCameraRendering.HasObservers()
+                ? [this](Camera& camera) { _endCameraRendering.OnNext(&camera); }
+                : std::function<void(Camera&)>());
+        renderer->DrawFrame(_loop);
+        return;
+    }
     if (!_endCameraRendering.HasObservers())
         return;
     std::vector<ObjectPtr<Camera>> cameras;

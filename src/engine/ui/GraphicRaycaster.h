@@ -9,8 +9,8 @@ namespace engine {
 class Graphic;
 class SceneRegistry;
 
-// Finds the raycast targets at a screen point in the loaded scenes, in draw order (see
-// Canvas and InputRouter::Raycast for what counts).
+// Finds the raycast targets at a screen point in the loaded scenes, in DrawOrder, the order the
+// renderer draws in (see Canvas and InputRouter::Raycast for what counts).
 class GraphicRaycaster {
 public:
     // Topmost first.
