@@ -1,5 +1,7 @@
 #include "engine/render/RenderPipeline.h"
 
+#include "support/RenderWorld.h"
+
 #include "engine/core/Camera.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
@@ -63,6 +65,40 @@ TEST(RenderPipeline, TheHeadlessScreenReadsOpaqueBlack)
         EXPECT_EQ(pixels[i], i % 4 == 3 ? 255 : 0) << i;
     EXPECT_EQ(pipeline.ScreenWidth(), 4);
     EXPECT_EQ(pipeline.ScreenHeight(), 3);
+}
+
+// Drawing through a renderer, a handler sees the frame as each camera left it, and may destroy
+// cameras and graphics still to be drawn.
+TEST(RenderPipeline, WithARendererEachCameraIsReportedOverThePictureItLeft)
+{
+    testing::RenderWorld world;
+    auto& pipeline = world.loop.Service<RenderPipeline>();
+    pipeline.SetRenderer(std::shared_ptr<Renderer>(std::move(world.renderer)));
+    Camera& first = MakeCamera("First", 1.0f, CameraRenderType::Base);
+    Camera& second = MakeCamera("Second", 2.0f, CameraRenderType::Base);
+    Canvas& firstCanvas = testing::ReferenceCanvas("OnFirst");
+    firstCanvas.SetRenderCamera(&first);
+    testing::Panel("Red", firstCanvas.GetNode(), {0.0f, 0.0f, 1080.0f, 1920.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+    Canvas& secondCanvas = testing::ReferenceCanvas("OnSecond");
+    secondCanvas.SetRenderCamera(&second);
+    testing::Panel("Blue", secondCanvas.GetNode(), {0.0f, 0.0f, 1080.0f, 1920.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+
+    std::vector<uint8_t> afterFirst;
+    std::vector<std::string> drawn;
+    auto subscription = pipeline.EndCameraRendering().Subscribe([&](Camera* camera) {
+        drawn.push_back(camera->GetNode().Name());
+        if (camera == &first) {
+            afterFirst = pipeline.ReadScreenPixels();
+            DestroyNow(secondCanvas.GetNode());
+        }
+    });
+    world.loop.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(drawn, (std::vector<std::string> {"First", "Second"}));
+    ASSERT_FALSE(afterFirst.empty());
+    EXPECT_EQ(testing::PixelAt(afterFirst, {10.0f, 10.0f})[0], 255);
+    EXPECT_EQ(testing::PixelAt(pipeline.ReadScreenPixels(), {10.0f, 10.0f})[0], 255)
+        << "the destroyed canvas was not drawn";
+    subscription->Dispose();
 }
 
 } // namespace
