@@ -85,6 +85,7 @@ TEST_F(MasterToolTest, BuildNamesTheTableRowAndFieldOfAValueItCannotTake)
         {"{\"bgm\": [\n{\"Id\": 1}\n",
             "line 3, column 1: syntax error while parsing array - unexpected end of input; "
             "expected ']'"},
+        {R"({"character_asset_setting": [{"Id": 1, "FacePosX": 1e400}]})", "number overflow parsing '1e400'"},
     };
     for (const RowsCase& c : cases) {
         Write("rows.json", c.rows);

@@ -72,12 +72,16 @@ public:
     }
     bool parse_error(size_t, const std::string&, const nlohmann::json::exception& error) override
     {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without
-        // the library's own prefix.
+        // Without the library's own prefix: "[json.exception.parse_error.101] parse error at
+        // line 1, column 2: ..." says "line 1, column 2: ...".
         std::string message = error.what();
-        const std::string_view at = "parse error at ";
-        const size_t start = message.find(at);
-        throw MasterJsonError(start == std::string::npos ? message : message.substr(start + at.size()));
+        for (std::string_view prefix : {"] parse error at ", "] "}) {
+            if (const size_t at = message.find(prefix); message.starts_with("[") && at != std::string::npos) {
+                message.erase(0, at + prefix.size());
+                break;
+            }
+        }
+        throw MasterJsonError(message);
     }
 
 private:
