@@ -39,6 +39,7 @@ public:
 
     static engine::Task<StoryTitleAnimationDialogView*> LoadAsync();
 
+    using DialogView::Initialize;
     // Hidden until shown.
     void Initialize(
         const std::string& subChapterTitle, const std::string& subChapterSubTitle, const std::string& storyTitle);
