@@ -1,6 +1,6 @@
 #include "story/MovieDialogView.h"
 
-#include "sound/ISoundVolumes.h"
+#include "savedata/SaveData.h"
 
 #include "engine/core/Screen.h"
 
@@ -45,7 +45,7 @@ void MovieDialogView::Initialize()
     const engine::Screen& screen = Loop().Service<engine::Screen>();
     const float scale = MovieScale(screen.Width(), screen.Height());
     _movieRectTransform->SetLocalScale({scale, scale, scale});
-    _videoPlayer->SetDirectAudioVolume(0, ISoundVolumes::Current().BgmVolume() * VolumeRate);
+    _videoPlayer->SetDirectAudioVolume(0, SaveData::BgmVolume() * VolumeRate);
 }
 
 engine::Observable<engine::Unit> MovieDialogView::CloseEvent() const

@@ -3,6 +3,8 @@
 #include "story/MovieDialogPresenter.h"
 #include "story/MovieDialogView.h"
 
+#include "savedata/SaveData.h"
+
 #include "framework/MessageDialogPresenter.h"
 
 #include "engine/async/FrameAwaitables.h"
@@ -91,7 +93,7 @@ TEST(MovieDialogScale, CoversTheWidthOnScreensTallerThanTheMovie)
 
 TEST_F(MovieDialog, PlaysIntoItsTextureAtTheStoredMusicVolumeAndClosesAtTheEnd)
 {
-    world.volumes->bgm = 0.6f;
+    SaveData::SetBgmVolume(0.6f);
     Open();
     engine::VideoPlayer& player = *Player();
     EXPECT_FLOAT_EQ(player.GetDirectAudioVolume(0), 0.36f);
