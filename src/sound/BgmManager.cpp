@@ -105,6 +105,7 @@ engine::Task<void> BgmManager::FadeoutBgm(int durationMilliSec)
 
 void BgmManager::Pause()
 {
+    _isPaused = true;
     _isPausingIntro = _introAudioSource.IsPlaying();
     _loopAudioSource.Pause();
     _introAudioSource.Pause();
@@ -112,6 +113,7 @@ void BgmManager::Pause()
 
 void BgmManager::Resume()
 {
+    _isPaused = false;
     if (!_isPausingIntro) {
         _loopAudioSource.UnPause();
         return;
@@ -127,6 +129,7 @@ void BgmManager::Resume()
 
 void BgmManager::Stop()
 {
+    _isPaused = false;
     _playingBgmId = 0;
     ++_fadeGeneration;
     _introAudioSource.Stop();

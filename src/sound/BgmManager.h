@@ -68,6 +68,8 @@ public:
     // Continues the loop, or the intro with the loop scheduled again for the intro's end.
     void Resume();
     void Stop();
+    // From Pause until Resume or Stop (a change of music stops the old one).
+    bool IsPaused() const { return _isPaused; }
 
     engine::AudioSource& IntroAudioSource() const { return _introAudioSource; }
     engine::AudioSource& LoopAudioSource() const { return _loopAudioSource; }
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<DeferredAssetLoader<engine::AudioClip>> _loopAssetLoader;
     int32_t _playingBgmId = 0;
     bool _isPausingIntro = false;
+    bool _isPaused = false;
     bool _frozen = false;
     std::queue<Change> _pendingTasks;
     float _volume = VolumeLimit;

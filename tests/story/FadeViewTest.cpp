@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,11 @@ struct ParseCase {
     std::string text;
     Fade fade;
 };
+
+void PrintTo(const ParseCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class FadeStringTest : public ::testing::TestWithParam<ParseCase> { };
 
@@ -53,6 +60,11 @@ struct BadCase {
     const char* name;
     std::string text;
 };
+
+void PrintTo(const BadCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class BadFadeStringTest : public ::testing::TestWithParam<BadCase> { };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -15,6 +17,11 @@ struct ColorCase {
     std::string code;
     std::optional<Color> color;
 };
+
+void PrintTo(const ColorCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class HtmlColorTest : public ::testing::TestWithParam<ColorCase> { };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ struct StepCase {
     std::string text;
     std::vector<std::string> steps;
 };
+
+void PrintTo(const StepCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class TypewriterStepTest : public ::testing::TestWithParam<StepCase> { };
 
