@@ -13,6 +13,7 @@
 #include "story/TextView.h"
 #include "story/TimelineView.h"
 
+#include "framework/Blur.h"
 #include "framework/InvisibleGraphic.h"
 #include "framework/TemplateBuilding.h"
 
@@ -21,7 +22,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/RectTransform.h"
-#include "engine/render/PostProcessVolume.h"
+#include "engine/render/Volume.h"
+#include "engine/render/VolumeProfile.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -168,6 +170,16 @@ std::shared_ptr<engine::AnimatorController> AppearController(
     return controller;
 }
 
+// The flashback look: the picture softly blurred.
+std::shared_ptr<engine::VolumeProfile> RemindProfile()
+{
+    auto profile = std::make_shared<engine::VolumeProfile>();
+    auto& blur = profile->Add<Rendering::Blur>();
+    blur.passes.Override(3);
+    blur.downsample.Override(2);
+    return profile;
+}
+
 CharacterView& BuildCharacter(const std::string& name, engine::Node& parent, float centerX)
 {
     engine::Node& slot = build::Box(name, parent, {centerX - 360.0f, 0.0f, 720.0f, 1440.0f});
@@ -276,7 +288,9 @@ StoryAssets::Stage StoryAssets::BuildStage(engine::Node& parent, engine::Camera*
     stage.blind->SetActive(false);
 
     engine::Node& remind = engine::Node::Create("RemindEffect", &root);
-    parts.remindEffectVolume = &remind.AddComponent<engine::PostProcessVolume>(std::string(RemindProfile));
+    parts.remindEffectVolume = &remind.AddComponent<engine::Volume>();
+    parts.remindEffectVolume->SetProfile(RemindProfile());
+    parts.remindEffectVolume->SetWeight(0.0f);
 
     engine::Canvas& uiCanvas = build::Canvas("UICanvas", root, camera);
     uiCanvas.SetSortOrder(UiSortOrder);

@@ -33,7 +33,6 @@ class TimelineView;
 // "Story_SpotName_appear"; the text window follows its bools "ShowSerif" and "ShowDescriptive".
 class StoryAssets {
 public:
-    static constexpr std::string_view RemindProfile = "Remind";
     static constexpr int StageSortOrder = 0;
     static constexpr int UiSortOrder = 10;
     static constexpr int CoverSortOrder = 20;

@@ -22,7 +22,7 @@
 #include "engine/async/Unit.h"
 #include "engine/core/Node.h"
 #include "engine/core/ObjectPtr.h"
-#include "engine/render/PostProcessVolume.h"
+#include "engine/render/Volume.h"
 #include "engine/rx/Observable.h"
 #include "engine/ui/PointerDownTrigger.h"
 
@@ -87,7 +87,7 @@ public:
     PlaceDisplayView* PlaceDisplay() const { return _placeDisplayView.Get(); }
     engine::PointerDownTrigger* TapScreenTrigger() const { return _tapScreenTrigger.Get(); }
     TextView* Text() const { return _textView.Get(); }
-    engine::PostProcessVolume* RemindEffectVolume() const { return _remindEffectVolume.Get(); }
+    engine::Volume* RemindEffectVolume() const { return _remindEffectVolume.Get(); }
     engine::Node* EffectRoot() const { return _effectRoot.Get(); }
     StoryNoticeDisplayView* LeftTopStoryNotice() const { return _leftTopStoryNoticeDisplayView.Get(); }
 
@@ -102,7 +102,7 @@ public:
         PlaceDisplayView* placeDisplayView = nullptr;
         engine::PointerDownTrigger* tapScreenTrigger = nullptr;
         TextView* textView = nullptr;
-        engine::PostProcessVolume* remindEffectVolume = nullptr;
+        engine::Volume* remindEffectVolume = nullptr;
         engine::Node* effectRoot = nullptr;
         StoryNoticeDisplayView* leftTopStoryNoticeDisplayView = nullptr;
     };
@@ -137,7 +137,7 @@ private:
     engine::ObjectPtr<PlaceDisplayView> _placeDisplayView;
     engine::ObjectPtr<engine::PointerDownTrigger> _tapScreenTrigger;
     engine::ObjectPtr<TextView> _textView;
-    engine::ObjectPtr<engine::PostProcessVolume> _remindEffectVolume;
+    engine::ObjectPtr<engine::Volume> _remindEffectVolume;
     engine::ObjectPtr<engine::Node> _effectRoot;
     engine::ObjectPtr<StoryNoticeDisplayView> _leftTopStoryNoticeDisplayView;
     std::map<std::string, engine::ObjectPtr<engine::Node>> _effectInstances;
