@@ -1,0 +1,127 @@
+#include "story/StoryPlayDialogAssets.h"
+
+#include "story/StoryPlayAutoButtonView.h"
+#include "story/StoryPlayMenuView.h"
+
+#include "framework/ButtonView.h"
+#include "framework/TemplateBuilding.h"
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Node.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerDownTrigger.h"
+
+#include <memory>
+#include <string>
+
+namespace ostrel {
+namespace {
+
+using engine::AnimatedProperty;
+using engine::AnimationClip;
+using engine::AnimationCurve;
+using engine::Color;
+using engine::Rect;
+
+constexpr float MenuSeconds = 0.2f;
+constexpr Color ButtonColor {0.1f, 0.05f, 0.1f, 0.8f};
+
+engine::CanvasGroup& Group(engine::Node& node, float alpha)
+{
+    auto& group = node.AddComponent<engine::CanvasGroup>();
+    group.SetAlpha(alpha);
+    return group;
+}
+
+std::shared_ptr<engine::AnimatorController> MenuController()
+{
+    // Made once: the controller freezes with its first animator, and every instance shares it.
+    static const auto controller = [] {
+        auto made = std::make_shared<engine::AnimatorController>("StoryMenu");
+        auto closed = std::make_shared<AnimationClip>("Closed", 0.0f);
+        closed->SetCurve("Buttons", AnimatedProperty::Active, AnimationCurve::Constant(0.0f));
+        made->AddState("Closed", closed);
+
+        auto open = std::make_shared<AnimationClip>(std::string(StoryPlayMenuView::OpenAnimationName), MenuSeconds);
+        open->SetCurve("Buttons", AnimatedProperty::Active, AnimationCurve::Constant(1.0f));
+        open->SetCurve("Buttons", AnimatedProperty::Alpha, AnimationCurve::Linear(0.0f, 0.0f, MenuSeconds, 1.0f));
+        made->AddState(std::string(StoryPlayMenuView::OpenAnimationName), open);
+
+        // The buttons stay until they have faded, then leave the touches to the stage.
+        auto close = std::make_shared<AnimationClip>(std::string(StoryPlayMenuView::CloseAnimationName), MenuSeconds);
+        close->SetCurve("Buttons", AnimatedProperty::Active,
+            AnimationCurve({{0.0f, 1.0f}, {MenuSeconds, 0.0f}}, AnimationCurve::Interpolation::Constant));
+        close->SetCurve("Buttons", AnimatedProperty::Alpha, AnimationCurve::Linear(0.0f, 1.0f, MenuSeconds, 0.0f));
+        made->AddState(std::string(StoryPlayMenuView::CloseAnimationName), close);
+        return made;
+    }();
+    return controller;
+}
+
+std::shared_ptr<engine::AnimatorController> AutoButtonController()
+{
+    static const auto controller = [] {
+        auto made = std::make_shared<engine::AnimatorController>("StoryAutoButton");
+        auto off = std::make_shared<AnimationClip>(std::string(StoryPlayAutoButtonView::OffAnimationName), 0.0f);
+        off->SetCurve("Lamp", AnimatedProperty::Alpha, AnimationCurve::Constant(0.0f));
+        made->AddState(std::string(StoryPlayAutoButtonView::OffAnimationName), off);
+        made->AddState(std::string(StoryPlayAutoButtonView::OnAnimationName),
+            build::Fade(std::string(StoryPlayAutoButtonView::OnAnimationName), "Lamp", 0.3f, 1.0f, 0.3f));
+        return made;
+    }();
+    return controller;
+}
+
+ButtonView& MenuButton(const std::string& name, engine::Node& parent, float y, const std::string& label)
+{
+    engine::Image& face = build::Panel(name, parent, {0.0f, y, 220.0f, 110.0f}, ButtonColor);
+    build::Label("Label", face.GetNode(), {0.0f, 0.0f, 220.0f, 110.0f}, label, 36);
+    return face.GetNode().AddComponent<ButtonView>();
+}
+
+} // namespace
+
+StoryPlayMenuView& StoryPlayDialogAssets::BuildMenu(engine::Node& parent)
+{
+    engine::Node& menu = build::Box("Menu", parent, {820.0f, 1060.0f, 220.0f, 820.0f});
+    StoryPlayMenuView::Parts parts;
+    engine::Image& toggle = build::Panel("MenuButton", menu, {100.0f, 700.0f, 120.0f, 120.0f}, ButtonColor);
+    build::Label("Label", toggle.GetNode(), {0.0f, 0.0f, 120.0f, 120.0f}, "MENU", 32);
+    parts.menuPointerDown = &toggle.GetNode().AddComponent<engine::PointerDownTrigger>();
+
+    engine::Node& buttons = build::Box("Buttons", menu, {0.0f, 0.0f, 220.0f, 680.0f});
+    Group(buttons, 0.0f);
+    buttons.SetActive(false);
+    parts.shareButton = &MenuButton("ShareButton", buttons, 560.0f, "シェア");
+    parts.skipButton = &MenuButton("SkipButton", buttons, 420.0f, "スキップ");
+    parts.logButton = &MenuButton("LogButton", buttons, 280.0f, "ログ");
+    parts.hideUiButton = &MenuButton("HideUiButton", buttons, 140.0f, "UI非表示");
+    parts.settingButton = &MenuButton("SettingButton", buttons, 0.0f, "設定");
+
+    // Before the view, so that when the menu comes back the animator has reset before the view
+    // plays the stored state.
+    parts.animator = &menu.AddComponent<engine::Animator>(MenuController());
+    auto& view = menu.AddComponent<StoryPlayMenuView>();
+    view.SetParts(parts);
+    return view;
+}
+
+StoryPlayAutoButtonView& StoryPlayDialogAssets::BuildAutoButton(engine::Node& parent)
+{
+    engine::Image& face = build::Panel("AutoButton", parent, {820.0f, 540.0f, 220.0f, 90.0f}, ButtonColor);
+    engine::Node& node = face.GetNode();
+    engine::Image& lamp = build::Panel("Lamp", node, {20.0f, 30.0f, 30.0f, 30.0f}, {1.0f, 0.8f, 0.3f, 1.0f});
+    lamp.SetRaycastTarget(false);
+    Group(lamp.GetNode(), 0.0f);
+    build::Label("Label", node, {50.0f, 0.0f, 170.0f, 90.0f}, "AUTO", 36);
+
+    engine::Animator& animator = node.AddComponent<engine::Animator>(AutoButtonController());
+    auto& view = node.AddComponent<StoryPlayAutoButtonView>();
+    view.SetParts(&node.AddComponent<engine::PointerDownTrigger>(), &animator);
+    return view;
+}
+
+} // namespace ostrel
