@@ -23,4 +23,12 @@ VideoClip::VideoClip(std::vector<uint8_t> encoded, double lengthSeconds, int64_t
             throw std::invalid_argument("a video's audio track cannot be null");
 }
 
+void VideoClip::SetPictureSize(int width, int height)
+{
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("a video's picture size cannot be negative");
+    _width = width;
+    _height = height;
+}
+
 } // namespace engine

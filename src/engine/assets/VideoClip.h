@@ -23,6 +23,12 @@ public:
     VideoClip(std::vector<uint8_t> encoded, double lengthSeconds = 0.0, int64_t frameCount = 0,
         std::vector<std::shared_ptr<const AudioClip>> audioTracks = {});
 
+    // The pictures' size in pixels; 0 by 0 when not known without decoding. Negative sizes
+    // throw std::invalid_argument.
+    void SetPictureSize(int width, int height);
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
     AssetKind Kind() const override { return StaticKind; }
     std::span<const uint8_t> Encoded() const { return _encoded; }
     // 0 when the length is not known without decoding.
@@ -38,6 +44,8 @@ private:
     double _lengthSeconds = 0.0;
     int64_t _frameCount = 0;
     std::vector<std::shared_ptr<const AudioClip>> _audioTracks;
+    int _width = 0;
+    int _height = 0;
 };
 
 } // namespace engine

@@ -6,7 +6,9 @@
 #include "engine/core/ObjectPtr.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderPass.h"
@@ -15,6 +17,7 @@
 #include "engine/render/VolumeManager.h"
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Material.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
@@ -157,8 +160,11 @@ void Renderer::DrawFrame(FrameLoop& loop)
     size_t rank = 0;
     while (rank < cameras.size()) {
         Camera& camera = *cameras[rank];
-        if (camera.RenderType() == CameraRenderType::Base && camera.ClearFlags() == CameraClearFlags::SolidColor)
-            Clear(camera.BackgroundColor());
+        if (camera.RenderType() == CameraRenderType::Base) {
+            if (camera.ClearFlags() == CameraClearFlags::SolidColor)
+                Clear(camera.BackgroundColor());
+            DrawMeshes(camera, scenes);
+        }
         DrawEntries(entries, static_cast<int>(rank));
         RunPasses(camera);
         if (!_cameraDrawn) {
@@ -183,6 +189,30 @@ void Renderer::DrawFrame(FrameLoop& loop)
     DrawEntries(entries, DrawKey::OverlayRank);
     SDL_RenderSetClipRect(_renderer, nullptr);
     _textures->Purge();
+}
+
+void Renderer::DrawMeshes(const Camera& camera, const SceneRegistry& scenes)
+{
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    for (const MeshRenderer* mesh : scenes.FindAllActive<MeshRenderer>()) {
+        const std::shared_ptr<Material>& material = mesh->GetMaterial();
+        if (!material)
+            continue;
+        SDL_Texture* texture = material->MainRenderTexture() ? _textures->Get(material->MainRenderTexture())
+                                                             : _textures->Get(material->MainTexture());
+        if (!texture)
+            continue;
+        const Transform& transform = mesh->GetTransform();
+        const Vector3 centre = transform.WorldPosition();
+        const Vector3 half = transform.WorldScale() * 0.5f;
+        const Vector3 low = camera.WorldToScreenPoint(centre - half);
+        const Vector3 high = camera.WorldToScreenPoint(centre + half);
+        const Rect world = Rect::FromMinMax(
+            {std::min(low.x, high.x), std::min(low.y, high.y)}, {std::max(low.x, high.x), std::max(low.y, high.y)});
+        Tint(texture, material->GetColor());
+        const SDL_FRect target = ToSdl(ToFrame(world));
+        SDL_RenderCopyF(_renderer, texture, nullptr, &target);
+    }
 }
 
 void Renderer::DrawEntries(const std::vector<DrawEntry>& entries, int rank)

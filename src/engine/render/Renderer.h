@@ -32,10 +32,10 @@ class TextureCache;
 struct DrawEntry;
 
 // Draws what the scene graph carries into a frame the size of the loop's Screen: cameras in
-// their draw order (a base camera that clears paints its background first), then within each
-// camera its canvases' graphics in DrawOrder, the order the input router hit-tests in, then the
-// canvases drawn over every camera. Images and raw images are tinted by their colour and faded
-// by their canvas groups; masks clip; texts are laid out by TextLayout in a Japanese font.
+// their draw order (a base camera that clears paints its background first, then draws the mesh
+// renderers), then within each camera its canvases' graphics in DrawOrder, the order the input router hit-tests in,
+// then the canvases drawn over every camera. Images and raw images are tinted by their colour and faded by their canvas
+// groups; masks clip; texts are laid out by TextLayout in a Japanese font.
 //
 // Built on SDL's 2D renderer with the frame as a render-target texture: accelerated in a
 // window, and SDL's software renderer on a surface without one, which draws the same frame
@@ -86,6 +86,7 @@ private:
 
     void EnsureFrame(int width, int height);
     void Clear(Color color);
+    void DrawMeshes(const Camera& camera, const SceneRegistry& scenes);
     void DrawEntries(const std::vector<DrawEntry>& entries, int rank);
     void DrawEntryGraphic(const DrawEntry& entry);
     void DrawImage(const Image& image, const DrawEntry& entry, Color color);

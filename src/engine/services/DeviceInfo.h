@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -20,6 +21,8 @@ public:
     virtual std::string DeviceUniqueIdentifier() const = 0;
     // The battery's charge from 0 to 1, read now; -1 where there is no battery to tell.
     virtual float BatteryLevel() const = 0;
+    // The Android API level of the system; none off Android.
+    virtual std::optional<int> AndroidApiLevel() const { return std::nullopt; }
 
     // Shared, so that an install meanwhile leaves the caller a live instance.
     static std::shared_ptr<DeviceInfo> Current();

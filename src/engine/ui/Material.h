@@ -1,14 +1,21 @@
 #pragma once
 
+#include "engine/core/Color.h"
+
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace engine {
 
-// What a graphic is drawn with beyond its colour and picture: a shader, by name, and the
-// float properties it reads. Shared by the graphics drawn with it.
+class RenderTexture;
+class Texture2D;
+
+// What a graphic or a mesh is drawn with beyond its geometry: a shader, by name, the float
+// properties it reads, a colour and a main texture (a picture or a render texture, whichever
+// was set last). Shared by what is drawn with it.
 class Material {
 public:
     explicit Material(std::string shaderName) : _shaderName(std::move(shaderName)) { }
@@ -24,9 +31,28 @@ public:
     }
     void SetFloat(std::string_view name, float value) { _floats[std::string(name)] = value; }
 
+    Color GetColor() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+
+    const std::shared_ptr<const Texture2D>& MainTexture() const { return _mainTexture; }
+    void SetMainTexture(std::shared_ptr<const Texture2D> texture)
+    {
+        _mainTexture = std::move(texture);
+        _mainRenderTexture.reset();
+    }
+    const std::shared_ptr<RenderTexture>& MainRenderTexture() const { return _mainRenderTexture; }
+    void SetMainRenderTexture(std::shared_ptr<RenderTexture> texture)
+    {
+        _mainRenderTexture = std::move(texture);
+        _mainTexture.reset();
+    }
+
 private:
     std::string _shaderName;
     std::map<std::string, float, std::less<>> _floats;
+    Color _color;
+    std::shared_ptr<const Texture2D> _mainTexture;
+    std::shared_ptr<RenderTexture> _mainRenderTexture;
 };
 
 } // namespace engine

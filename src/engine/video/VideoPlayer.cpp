@@ -85,6 +85,18 @@ void VideoPlayer::Stop()
         voice->Stop();
 }
 
+void VideoPlayer::SetFrame(int64_t frame)
+{
+    if (!IsPrepared() || !_clip || _clip->FrameCount() <= 0)
+        return;
+    Control();
+    frame = std::clamp<int64_t>(frame, 0, _clip->FrameCount() - 1);
+    _time = double(frame) / _clip->FrameRate();
+    for (auto& voice : _voices)
+        voice->Stop();
+    ShowCurrentFrame();
+}
+
 void VideoPlayer::CheckTrack(int track)
 {
     if (track < 0 || track >= MaxAudioTracks)

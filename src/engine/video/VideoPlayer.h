@@ -60,6 +60,9 @@ public:
     void Pause();
     // Back to the start, unprepared.
     void Stop();
+    // Shows that picture (clamped to the clip's) now and goes on from there; the sound
+    // stops, as it cannot follow a jump. Nothing unless prepared.
+    void SetFrame(int64_t frame);
 
     // 1 unless set. Tracks count from 0 below MaxAudioTracks; another throws std::out_of_range.
     float GetDirectAudioVolume(int track) const;
