@@ -75,10 +75,12 @@ protected:
     }
     int Run(const std::vector<std::string>& command) { return Wait(Start(command)); }
 
-    // Whether the process holds a file of the work directory open for writing; false once
-    // it ended.
+    // Whether the process holds a file of the work directory open for writing, other than the
+    // output itself (a descriptor on that means the write is already in place); false once it
+    // ended.
     bool IsWritingIntoWork(pid_t child)
     {
+        const std::string output = (_work / "out.bytes").string();
         // Read as the process runs: any of it may vanish on the way.
         const std::string process = "/proc/" + std::to_string(child);
         std::error_code error;
@@ -87,7 +89,7 @@ protected:
             const std::string fd = entry->path().filename().string();
             std::error_code linkError;
             std::string target = fs::read_symlink(process + "/fd/" + fd, linkError);
-            if (linkError || !target.starts_with(_work.string() + "/"))
+            if (linkError || !target.starts_with(_work.string() + "/") || target == output)
                 continue;
             std::ifstream info(entry->path());
             std::string key, flags;
