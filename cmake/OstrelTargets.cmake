@@ -43,9 +43,10 @@ function(ostrel_executable)
   ostrel_apply_warnings(${ARG_NAME})
 endfunction()
 
-# ostrel_test(NAME name LABELS ... SOURCES ... DEPENDS ...)
+# ostrel_test(NAME name LABELS ... SOURCES ... DEPENDS ... [PROPERTIES name value ...])
+# PROPERTIES go to every discovered test, for example a fixture the tests require.
 function(ostrel_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -55,7 +56,7 @@ function(ostrel_test)
   string(JOIN "-" joined_label ${ARG_LABELS})
   gtest_discover_tests(${ARG_NAME}
     NO_PRETTY_VALUES
-    PROPERTIES LABELS "${joined_label}"
+    PROPERTIES LABELS "${joined_label}" ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
