@@ -17,4 +17,12 @@ ContentError::ContentError(
 {
 }
 
+ContentError::ContentError(const std::filesystem::path& file, size_t row, const std::string& fault)
+    : std::runtime_error(file.string() + ": row " + std::to_string(row) + ": " + fault),
+      _file(file),
+      _row(row),
+      _fault(fault)
+{
+}
+
 } // namespace ostrel::content

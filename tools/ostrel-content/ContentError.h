@@ -15,6 +15,8 @@ class ContentError : public std::runtime_error {
 public:
     ContentError(const std::filesystem::path& file, const std::string& fault);
     ContentError(const std::filesystem::path& file, size_t row, const std::string& column, const std::string& fault);
+    // A fault of a row as a whole: "FILE: row R: fault".
+    ContentError(const std::filesystem::path& file, size_t row, const std::string& fault);
 
     const std::filesystem::path& File() const { return _file; }
     std::optional<size_t> Row() const { return _row; }

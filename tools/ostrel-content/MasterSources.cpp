@@ -49,15 +49,20 @@ MasterSources MasterSources::Load(const std::filesystem::path& directory)
         const std::vector<uint8_t> text = engine::ReadWholeFile(path, MaxFileBytes);
         nlohmann::json document;
         try {
-            document = nlohmann::json::parse(text.begin(), text.end());
-        } catch (const nlohmann::json::exception& parse) {
-            throw ContentError(path, std::string("not JSON: ") + parse.what());
+            document = MasterJson::Parse(text);
+        } catch (const MasterJsonError& fault) {
+            throw ContentError(path, fault.what());
         }
         if (!document.is_object() || document.size() != 1 || !document.contains(table))
             throw ContentError(path, "the file must hold one object with the single key \"" + table + "\"");
         try {
             MasterJson::ToBuilder(document);
         } catch (const MasterJsonError& fault) {
+            if (const auto& where = fault.Where()) {
+                if (where->field)
+                    throw ContentError(path, where->row + 1, *where->field, fault.Fault());
+                throw ContentError(path, where->row + 1, fault.Fault());
+            }
             throw ContentError(path, fault.what());
         }
         sources._paths.emplace(table, path);

@@ -5,20 +5,17 @@
 // the file, and for a cell its row and column, with exit status 2; nothing is written then.
 #include "ContentBuild.h"
 
+#include "cli/CommandLine.h"
+#include "cli/ProgressLine.h"
 #include "engine/io/ReadWholeFile.h"
 
-#include <CLI/CLI.hpp>
-
-#include <cstdio>
 #include <cstring>
 #include <elf.h>
 #include <iostream>
 #include <link.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr int Failure = 2;
 constexpr size_t MaxProgramBytes = size_t(1) << 30;
 
 // The linker's build id of this program, read from its loaded notes; empty without one.
@@ -61,36 +58,20 @@ std::string Maker()
 
 int main(int argc, char** argv)
 {
-    CLI::App app("Builds the client's content directory from the content sources.", "ostrel-content");
-    std::string content;
-    std::string output;
-    app.add_option("CONTENT", content, "the content sources: master/, scenario/, art/, sound/, texts/")->required();
-    app.add_option("-o,--output", output, "the content directory to write")->required();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        return std::cout.flush() ? 0 : Failure;
-    } catch (const CLI::ParseError& error) {
-        std::cerr << "ostrel-content: " << error.what() << "\n";
-        return Failure;
-    }
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    try {
-        const ostrel::content::BuildReport report
-            = ostrel::content::ContentBuild::Run(content, output, Maker(), [&](size_t done, size_t total) {
-                  if (terminal)
-                      std::fprintf(stderr, "\rostrel-content: %zu of %zu files made", done, total);
-              });
-        if (terminal && report.written > 0)
-            std::fputs("\r\033[K", stderr);
+    ostrel::CommandLine line("ostrel-content", "Builds the client's content directory from the content sources.");
+    CLI::App& app = line.App();
+    app.footer("Exit status: 0 on success, 2 on any failure: one line naming the file, and for a cell its row and "
+               "column; nothing is written then.");
+    std::string content, output;
+    app.add_option("CONTENT", content, "The content sources: master/, scenario/, art/, sound/ and texts/")->required();
+    app.add_option("-o,--output", output, "The content directory to write; only files whose sources changed are made")
+        ->required();
+    return line.Run(argc, argv, [&] {
+        ostrel::ProgressLine progress("ostrel-content: file");
+        const ostrel::content::BuildReport report = ostrel::content::ContentBuild::Run(
+            content, output, Maker(), [&](size_t done, size_t total) { progress.Show(done, total); });
         std::cout << "ostrel-content: " << report.outputs << " files in " << output << ", " << report.written
                   << " made, " << report.removed << " removed" << std::endl;
-        return std::cout ? 0 : Failure;
-    } catch (const std::exception& error) {
-        if (terminal)
-            std::fputs("\r\033[K", stderr);
-        std::cerr << "ostrel-content: " << error.what() << "\n";
-        return Failure;
-    }
+        return 0;
+    });
 }

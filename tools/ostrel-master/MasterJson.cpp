@@ -217,8 +217,11 @@ template <class T> json FieldValue(const json& value)
 template <class Row> Row RowFromJson(std::string_view table, size_t index, const json& value)
 {
     const std::string where = "table \"" + std::string(table) + "\" row " + std::to_string(index);
+    const auto rowFault = [&](const std::string& what) {
+        return MasterJsonError(where + ": " + what, {std::string(table), index, std::nullopt}, what);
+    };
     if (!value.is_object()) {
-        throw MasterJsonError(where + ": a row must be an object, found " + Written(value));
+        throw rowFault("a row must be an object, found " + Written(value));
     }
     json checked = json::object();
     size_t known = 0;
@@ -234,7 +237,8 @@ template <class Row> Row RowFromJson(std::string_view table, size_t index, const
                 try {
                     checked[std::string(field.name)] = FieldValue<Member>(*entry);
                 } catch (const MasterJsonError& error) {
-                    throw MasterJsonError(where + ": field \"" + std::string(field.name) + "\": " + error.what());
+                    throw MasterJsonError(where + ": field \"" + std::string(field.name) + "\": " + error.what(),
+                        {std::string(table), index, std::string(field.name)}, error.what());
                 }
             };
             (check(field), ...);
@@ -243,7 +247,8 @@ template <class Row> Row RowFromJson(std::string_view table, size_t index, const
     if (known != value.size()) {
         for (const auto& [key, field] : value.items()) {
             if (!checked.contains(key)) {
-                throw MasterJsonError(where + ": unknown field \"" + key + "\"");
+                throw MasterJsonError(where + ": unknown field \"" + key + "\"", {std::string(table), index, key},
+                    "is no field of the table");
             }
         }
     }
@@ -253,7 +258,7 @@ template <class Row> Row RowFromJson(std::string_view table, size_t index, const
         engine::serial::Reader reader(bytes);
         return engine::serial::Formatter<Row>::Deserialize(reader, engine::serial::Options {});
     } catch (const engine::serial::SerializationError& error) {
-        throw MasterJsonError(where + ": " + error.what());
+        throw rowFault(error.what());
     }
 }
 
@@ -268,6 +273,11 @@ template <class Table> nlohmann::ordered_json TableToJson(const Table& table)
 }
 
 } // namespace
+
+MasterJsonError::MasterJsonError(const std::string& message, Place place, std::string fault)
+    : std::runtime_error(message), _place(std::move(place)), _fault(std::move(fault))
+{
+}
 
 json MasterJson::Parse(std::span<const uint8_t> text)
 {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -15,7 +16,23 @@ namespace ostrel {
 // A fault in a rows document, worded for the person who wrote it.
 class MasterJsonError : public std::runtime_error {
 public:
+    // The row a fault lies in, counted from 0, and the field when it is one field's value.
+    struct Place {
+        std::string table;
+        size_t row = 0;
+        std::optional<std::string> field;
+    };
+
     using std::runtime_error::runtime_error;
+    // A fault in one row: the message names the place, the fault is only what is wrong there.
+    MasterJsonError(const std::string& message, Place place, std::string fault);
+
+    const std::optional<Place>& Where() const { return _place; }
+    const std::string& Fault() const { return _fault; }
+
+private:
+    std::optional<Place> _place;
+    std::string _fault;
 };
 
 // Master rows as JSON: an object from table name to an array of rows, each row an object
