@@ -22,6 +22,8 @@ public:
 
     // Replaces a capture still pending.
     void TakeScreenShot(std::string path) { _screenShotSavedPath = std::move(path); }
+    // Drops a capture still pending.
+    void CancelScreenShot() { _screenShotSavedPath.reset(); }
     bool IsCapturePending() const { return _screenShotSavedPath.has_value(); }
 
 protected:

@@ -1,15 +1,21 @@
 #include "story/StoryPlayDialogAssets.h"
 
+#include "story/ScreenShotCameraView.h"
+#include "story/StoryAssets.h"
 #include "story/StoryPlayAutoButtonView.h"
+#include "story/StoryPlayDialogView.h"
 #include "story/StoryPlayMenuView.h"
 
 #include "framework/ButtonView.h"
+#include "framework/InvisibleGraphic.h"
 #include "framework/TemplateBuilding.h"
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Node.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerDownTrigger.h"
@@ -75,6 +81,27 @@ std::shared_ptr<engine::AnimatorController> AutoButtonController()
     return controller;
 }
 
+// "Show" fades the UI in and out.
+std::shared_ptr<engine::AnimatorController> CanvasUiController()
+{
+    static const auto controller = [] {
+        const std::string show(StoryPlayDialogAssets::ShowParameter);
+        const float seconds = StoryPlayDialogAssets::UiFadeSeconds;
+        auto made = std::make_shared<engine::AnimatorController>("StoryCanvasUi");
+        made->AddBool(show, true);
+        auto shown = std::make_shared<AnimationClip>("Shown", seconds);
+        shown->SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Linear(0.0f, 0.0f, seconds, 1.0f));
+        made->AddState("Shown", shown);
+        auto hidden = std::make_shared<AnimationClip>("Hidden", seconds);
+        hidden->SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Linear(0.0f, 1.0f, seconds, 0.0f));
+        made->AddState("Hidden", hidden);
+        made->AddTransition("", "Hidden", {{show, false}});
+        made->AddTransition("", "Shown", {{show, true}});
+        return made;
+    }();
+    return controller;
+}
+
 ButtonView& MenuButton(const std::string& name, engine::Node& parent, float y, const std::string& label)
 {
     engine::Image& face = build::Panel(name, parent, {0.0f, y, 220.0f, 110.0f}, ButtonColor);
@@ -83,6 +110,52 @@ ButtonView& MenuButton(const std::string& name, engine::Node& parent, float y, c
 }
 
 } // namespace
+
+void StoryPlayDialogAssets::Register(engine::TemplateRegistry& templates)
+{
+    templates.Register(
+        std::string(StoryPlayDialogView::PrefabPath), &BuildStoryPlayDialogView, engine::TransformKind::Rect);
+}
+
+void StoryPlayDialogAssets::BuildStoryPlayDialogView(engine::Node& root)
+{
+    UICamera& backgroundCamera
+        = build::Camera("BackgroundCamera", root, LayerDepth::Modal1Background, engine::CameraRenderType::Overlay);
+    UICamera& windowCamera
+        = build::Camera(std::string(WindowCameraName), root, LayerDepth::Modal1Main, engine::CameraRenderType::Overlay);
+    engine::Canvas& backgroundCanvas = build::Canvas("BackgroundCanvas", root, backgroundCamera.Camera());
+    engine::Image& background
+        = build::Panel("Background", backgroundCanvas.GetNode(), {0.0f, 0.0f, 1080.0f, 1920.0f}, Color::Black());
+    background.SetRaycastTarget(false);
+
+    StoryAssets::Stage stage = StoryAssets::BuildStage(root, windowCamera.Camera());
+    StoryPlayDialogView::Parts parts;
+    parts.cameras = {backgroundCamera.Camera(), windowCamera.Camera()};
+    parts.storyPlayView = stage.storyPlayView;
+    parts.stillView = stage.stillView;
+    parts.timelineView = stage.timelineView;
+    parts.blind = stage.blind;
+    parts.uiRootCanvas = stage.uiRootCanvas;
+
+    engine::Node& ui = stage.uiRootCanvas->GetNode();
+    Group(ui, 1.0f);
+    parts.canvasUiAnimator = &ui.AddComponent<engine::Animator>(CanvasUiController());
+    parts.menuView = &BuildMenu(ui);
+    parts.autoButtonView = &BuildAutoButton(ui);
+    engine::Node& back = build::Box("Back", ui, {0.0f, 1780.0f, 140.0f, 140.0f});
+    back.AddComponent<InvisibleGraphic>();
+    parts.backPointerDownTrigger = &back.AddComponent<engine::PointerDownTrigger>();
+    back.SetActive(false);
+
+    engine::Node& screenShot = engine::Node::Create("ScreenShotCamera", &root);
+    parts.screenShotCameraView = &screenShot.AddComponent<ScreenShotCameraView>();
+    parts.screenShotCameraView->SetTargetCamera(windowCamera.Camera());
+
+    auto& view = root.AddComponent<StoryPlayDialogView>();
+    view.SetCameras(&backgroundCamera, &windowCamera);
+    view.SetBackground(&background);
+    view.SetParts(parts);
+}
 
 StoryPlayMenuView& StoryPlayDialogAssets::BuildMenu(engine::Node& parent)
 {
