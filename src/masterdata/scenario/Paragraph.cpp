@@ -152,14 +152,20 @@ void Paragraph::ApplyPrevParagraph(const Paragraph& previous)
 
 std::vector<int32_t> Paragraph::IncludedDictionaryWordIds() const
 {
-    std::vector<int32_t> ids;
     if (IsEmpty(LogMessage)) {
-        return ids;
+        return {};
     }
+    return LinkedDictionaryWordIds(*LogMessage);
+}
+
+std::vector<int32_t> Paragraph::LinkedDictionaryWordIds(std::string_view logMessage)
+{
+    std::vector<int32_t> ids;
     UErrorCode status = U_ZERO_ERROR;
     const icu::RegexPattern& pattern = LinkTagPattern();
     const int32_t idGroup = pattern.groupNumberFromName(icu::UnicodeString(u"id"), status);
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(*LogMessage);
+    const icu::UnicodeString text
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(logMessage.data(), static_cast<int32_t>(logMessage.size())));
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
     CheckRegex(status);
     while (matcher->find(status)) {

@@ -71,6 +71,8 @@ public:
 
     // Ids of the "<link=id>" tags of the log message, in order of first appearance.
     std::vector<int32_t> IncludedDictionaryWordIds() const;
+    // The same for any text: a link whose id is not a 32-bit decimal number links nothing.
+    static std::vector<int32_t> LinkedDictionaryWordIds(std::string_view logMessage);
 
     static constexpr auto SerialFields()
     {
