@@ -12,6 +12,8 @@
 
 #include "masterdata/MessagePackResolverInitializer.h"
 
+#include "server/Connection.h"
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/ContentDirectoryProvider.h"
 #include "engine/core/FrameLoop.h"
@@ -51,6 +53,8 @@ int RunHeadless(const HeadlessRunOptions& options, std::ostream& out)
     auto& scenes = loop.Service<engine::SceneManager>();
     FrameworkAssets::Register(*templates, scenes);
     scenes.RegisterScene(std::string(StandInTitleView::SceneName), &StandInTitleView::BuildScene);
+    // The HTTP client and its per-frame scheduler exist before the first scene loads.
+    Connection::Setup();
 
     out << "ostrel: starting on " << StandInTitleView::SceneName << " headless at " << options.framesPerSecond
         << " fps\n";
