@@ -7,7 +7,7 @@
 namespace engine {
 
 // Opens a URL with the platform's opener: a store page, a help page, a mail to compose. Only
-// https:, http: and mailto: URLs are handed on. The process-wide instance is a
+// https:, http: and mailto: URLs are handed on, their scheme written in any case. The process-wide instance is a
 // RecordingUrlOpener until another is installed.
 class UrlOpener {
 public:

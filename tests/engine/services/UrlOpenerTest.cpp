@@ -7,15 +7,19 @@ namespace {
 
 TEST(UrlOpenerTest, HandsOnWebAndMailUrlsOnly)
 {
+    const std::vector<std::string> opened {"https://www.ostrel.example/store/", "http://127.0.0.1:8080/help",
+        "mailto:support@ostrel.example?subject=x",
+        // A scheme is the same in any case.
+        "HTTPS://WWW.OSTREL.EXAMPLE/STORE/", "hTTp://127.0.0.1/", "MailTo:support@ostrel.example"};
+    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "JavaScript:alert(1)", "intent://x",
+        "data:text/html,x", "https:", "HTTPS:", "", "HTTPS-x", "//www.ostrel.example/", ":https://x", " https://x",
+        "\thttps://x", "ht tp://x", "1http://x", "https+x://x", "xhttps://x", "/relative/https:x"};
     RecordingUrlOpener opener;
-    EXPECT_TRUE(opener.OpenURL("https://www.ostrel.example/store/"));
-    EXPECT_TRUE(opener.OpenURL("http://127.0.0.1:8080/help"));
-    EXPECT_TRUE(opener.OpenURL("mailto:support@ostrel.example?subject=x"));
-    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "intent://x", "https:", "", "HTTPS-x"})
-        EXPECT_FALSE(opener.OpenURL(refused)) << refused;
-    EXPECT_EQ(opener.Opened(),
-        (std::vector<std::string> {"https://www.ostrel.example/store/", "http://127.0.0.1:8080/help",
-            "mailto:support@ostrel.example?subject=x"}));
+    for (const auto& url : opened)
+        EXPECT_TRUE(opener.OpenURL(url)) << url;
+    for (const char* url : refused)
+        EXPECT_FALSE(opener.OpenURL(url)) << url;
+    EXPECT_EQ(opener.Opened(), opened);
 }
 
 } // namespace
