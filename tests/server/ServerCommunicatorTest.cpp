@@ -12,6 +12,7 @@
 
 #include "engine/core/Runtime.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -65,6 +66,7 @@ TEST_F(ServerCommunicatorTest, SendsTheRequestWithDefaultsAndTokenAndReturnsItsA
 {
     TokenLoader::Instance().StoreToken({"auth-1", "c-1"});
     TokenLoader::Instance().StoreAccessToken("access-1");
+    w.Answer("/title", Title());
     w.Answer("/title", Title());
     auto task = w.Server().Communicate(TitleRequest());
     TitleResponse title = w.Await(task);
@@ -318,8 +320,8 @@ TEST_F(ServerCommunicatorTest, WithErrorHandlingOffOtherStatusesReachTheCallerWi
 TEST_F(ServerCommunicatorTest, AtMostThreeSilentRenewalsThenTheDialog)
 {
     TokenLoader::Instance().StoreToken({"auth-1", "c-1"});
-    w.Answer("/title", Envelope(AppStatusCode::AuthenticationError));
-    w.Answer("/access_token", Access("access-never-accepted"));
+    w.AnswerAlways("/title", Envelope(AppStatusCode::AuthenticationError));
+    w.AnswerAlways("/access_token", Access("access-never-accepted"));
     auto task = w.Server().Communicate(TitleRequest());
     EXPECT_EQ(w.AnswerDialog().body, Texts::RenewalFailedBody);
     EXPECT_EQ(w.CountSentTo("/access_token"), 3);
@@ -331,6 +333,7 @@ TEST_F(ServerCommunicatorTest, AtMostThreeSilentRenewalsThenTheDialog)
 TEST_F(ServerCommunicatorTest, OneLoadingDialogCoversOverlappingCalls)
 {
     w.fake->SetLatency(20);
+    w.Answer("/title", Title());
     w.Answer("/title", Title());
     auto first = w.Server().Communicate(TitleRequest());
     EXPECT_EQ(w.Server().LoadingCount(), 0) << "counted from the next frame";
@@ -349,6 +352,7 @@ TEST_F(ServerCommunicatorTest, OneLoadingDialogCoversOverlappingCalls)
 TEST_F(ServerCommunicatorTest, CallsStartedInOneFrameOpenTwoDialogsThatCloseTogether)
 {
     w.fake->SetLatency(20);
+    w.Answer("/title", Title());
     w.Answer("/title", Title());
     auto first = w.Server().Communicate(TitleRequest());
     auto second = w.Server().Communicate(TitleRequest());
@@ -370,6 +374,27 @@ TEST_F(ServerCommunicatorTest, AFailingCallGivesItsLoadingShareBack)
     EXPECT_THROW(task.GetResult(), std::runtime_error);
     EXPECT_EQ(w.Server().LoadingCount(), 0);
     w.world.FramesUntil([&] { return w.LoadingDialogs() == 0; }, 30);
+}
+
+TEST_F(ServerCommunicatorTest, ARequestThatFindsNoAnswerLeftFailsTheTestUnlessTheAnswerRepeats)
+{
+    w.Answer("/title", Title());
+    auto answered = w.Server().Communicate(TitleRequest());
+    w.Await(answered);
+    std::optional<engine::Task<TitleResponse>> unanswered;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            unanswered = w.Server().Communicate(TitleRequest());
+            w.world.Frames(5);
+        },
+        "no answer left for GET /title");
+    EXPECT_FALSE(unanswered->IsCompleted());
+
+    w.AnswerAlways("/users/", UserShowResponse());
+    for (int call = 0; call < 3; ++call) {
+        auto task = w.Server().Communicate(UserShowRequest("c-9"));
+        EXPECT_EQ(w.Await(task).AppStatusCode, AppStatusCode::OK);
+    }
 }
 
 TEST_F(ServerCommunicatorTest, AReplacedCommunicatorFinishesTheCallsItRuns)

@@ -27,15 +27,7 @@ ServerWorld::ServerWorld(Transport transport, std::map<std::string, std::string>
     Connection::ClearDestination();
     if (transport == Transport::Scripted)
         world.loop.Service<engine::net::WebRequestSystem>().SetTransport(fake);
-    fake->SetResponder([this](const auto& sent) -> std::optional<Reply> {
-        auto found = _replies.find(PathOf(sent.url));
-        if (found == _replies.end() || found->second.empty())
-            return std::nullopt;
-        Reply reply = found->second.front();
-        if (found->second.size() > 1)
-            found->second.pop_front();
-        return reply;
-    });
+    fake->SetResponder([this](const auto& sent) { return NextReply(sent); });
     world.StartOnTitle();
     Connection::Setup();
     world.App()->SetServer(server);
@@ -51,7 +43,27 @@ ServerWorld::~ServerWorld()
 
 void ServerWorld::AnswerWith(const std::string& path, Reply reply)
 {
-    _replies[path].push_back(std::move(reply));
+    _replies[path].push_back({std::move(reply), false});
+}
+
+void ServerWorld::AnswerAlwaysWith(const std::string& path, Reply reply)
+{
+    _replies[path].push_back({std::move(reply), true});
+}
+
+std::optional<ServerWorld::Reply> ServerWorld::NextReply(const engine::net::FakeWebTransport::SentRequest& sent)
+{
+    std::deque<Scripted>& queue = _replies[PathOf(sent.url)];
+    if (queue.empty()) {
+        // Left waiting: the failure names the request instead of a time-out far from it.
+        ADD_FAILURE() << "no answer left for " << sent.method << " " << PathOf(sent.url) << " (request " << sent.id
+                      << ")";
+        return std::nullopt;
+    }
+    Reply reply = queue.front().reply;
+    if (!queue.front().repeats)
+        queue.pop_front();
+    return reply;
 }
 
 std::vector<engine::net::FakeWebTransport::SentRequest> ServerWorld::SentTo(const std::string& path) const

@@ -33,12 +33,15 @@ public:
     explicit ServerWorld(Transport transport = Transport::Scripted, std::map<std::string, std::string> settings = {});
     ~ServerWorld();
 
-    // Queues answers to the next requests of a path (the last one repeats).
-    template <class T> void Answer(const std::string& path, const T& response)
-    {
-        AnswerWith(path, Reply::Bytes(200, engine::serial::Serializer::Serialize(response)));
-    }
+    // Queues an answer to the next request of a path. A request that finds no answer left fails
+    // the test, unless its path was given an answer that repeats (which ends the queue).
+    template <class T> void Answer(const std::string& path, const T& response) { AnswerWith(path, Wire(response)); }
     void AnswerWith(const std::string& path, Reply reply);
+    template <class T> void AnswerAlways(const std::string& path, const T& response)
+    {
+        AnswerAlwaysWith(path, Wire(response));
+    }
+    void AnswerAlwaysWith(const std::string& path, Reply reply);
     // The requests sent to a path, oldest first.
     std::vector<engine::net::FakeWebTransport::SentRequest> SentTo(const std::string& path) const;
     int CountSentTo(const std::string& path) const { return static_cast<int>(SentTo(path).size()); }
@@ -70,7 +73,18 @@ public:
     std::shared_ptr<ServerCommunicator> server = std::make_shared<ServerCommunicator>();
 
 private:
-    std::map<std::string, std::deque<Reply>> _replies;
+    struct Scripted {
+        Reply reply;
+        bool repeats = false;
+    };
+
+    template <class T> static Reply Wire(const T& response)
+    {
+        return Reply::Bytes(200, engine::serial::Serializer::Serialize(response));
+    }
+    std::optional<Reply> NextReply(const engine::net::FakeWebTransport::SentRequest& sent);
+
+    std::map<std::string, std::deque<Scripted>> _replies;
     std::shared_ptr<engine::DeviceInfo> _previousDevice;
     std::shared_ptr<engine::UrlOpener> _previousUrls;
 };
