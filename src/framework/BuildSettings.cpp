@@ -109,12 +109,20 @@ bool FiveIntegers(std::string_view value)
     }
 }
 
+// A count of bytes: decimal digits without a sign, at least 1, that a 64-bit count holds.
+bool PositiveByteCount(std::string_view value)
+{
+    uint64_t number = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return !value.empty() && error == std::errc() && end == value.data() + value.size() && number > 0;
+}
+
 bool CrashReporterUserSource(std::string_view value)
 {
     return value == "ClientIdHash" || value == "TrackingId";
 }
 
-constexpr std::array<BuildSettings::Key, 19> KeyTable {{
+constexpr std::array<BuildSettings::Key, 20> KeyTable {{
     {"ApiBaseUrl", "the game API server", "an https URL without a path (or http to this machine)", ApiOrigin},
     {"HelpPageUrl", "the help page the support menu opens", "an https URL", HttpsUrl},
     {"StorePageUrl", "the store page a required update opens", "an https URL", HttpsUrl},
@@ -143,6 +151,8 @@ constexpr std::array<BuildSettings::Key, 19> KeyTable {{
     {"FinishChapter1EventToken", "the attribution event of the first chapter read", "6 lower-case letters and digits",
         LowerAlphanumeric<6>},
     {"NotificationChannelId", "the id of the one local-notification channel", "a non-empty text", NotEmpty},
+    {"MaxResponseBodyBytes", "the longest response body the client accepts from any server",
+        "a positive decimal number of bytes", PositiveByteCount},
 }};
 
 std::shared_ptr<const BuildSettings>& Installed()

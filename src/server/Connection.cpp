@@ -3,9 +3,13 @@
 #include "server/ConnectionScheduler.h"
 #include "server/TokenLoader.h"
 
+#include "framework/BuildSettings.h"
+
 #include "engine/core/Node.h"
 #include "engine/log/Log.h"
+#include "engine/net/WebRequestSystem.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace ostrel {
@@ -43,6 +47,11 @@ void Connection::Setup()
     auto& scheduler = node.AddComponent<ConnectionScheduler>();
     client->SetConnectionScheduler(scheduler.Scheduler());
     Shared().client = std::move(client);
+    // The settings checked the value's shape when they were read.
+    const std::string& limit = BuildSettings::Current()->Get("MaxResponseBodyBytes");
+    uint64_t bytes = 0;
+    std::from_chars(limit.data(), limit.data() + limit.size(), bytes);
+    engine::net::WebRequestSystem::Current().SetMaxBodyBytes(bytes);
 }
 
 const std::shared_ptr<VantorHttpClient>& Connection::Client()

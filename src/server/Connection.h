@@ -36,8 +36,9 @@ public:
         VantorHttpConnection::Awaiter _inner;
     };
 
-    // Makes the HTTP client and its per-frame scheduler object on the current frame loop;
-    // run once before the first scene loads (again for a new loop).
+    // Makes the HTTP client and its per-frame scheduler object on the current frame loop and
+    // gives the loop's web requests the build's MaxResponseBodyBytes; run once before the
+    // first scene loads (again for a new loop).
     static void Setup();
     static const std::shared_ptr<VantorHttpClient>& Client();
 

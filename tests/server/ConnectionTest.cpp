@@ -8,7 +8,9 @@
 #include "server/requests/UpdateUserNameRequest.h"
 #include "server/requests/UserTicketRequest.h"
 
+#include "engine/core/FrameLoop.h"
 #include "engine/log/LogCapture.h"
+#include "engine/net/WebRequestSystem.h"
 #include "engine/services/MemoryDeviceInfo.h"
 #include "engine/services/MemoryPreferenceStore.h"
 
@@ -163,6 +165,18 @@ TEST_F(ConnectionTest, APostCarriesTheDefaultsAndItsOwnInAForm)
     EXPECT_EQ(post.RequestParams().method, "POST");
     const auto& postBody = *post.RequestParams().body;
     EXPECT_TRUE(std::string(postBody.begin(), postBody.end()).ends_with("&server_version=0&story_id=1002"));
+}
+
+TEST_F(ConnectionTest, SetupGivesEveryWebRequestTheBuildsBodyLimit)
+{
+    engine::FrameLoop loop;
+    EXPECT_EQ(BuildSettings::Current()->Get("MaxResponseBodyBytes"), "67108864");
+    testing::ServerTestSettings limited {{{"MaxResponseBodyBytes", "1000"}}};
+    Connection::Setup();
+    EXPECT_EQ(engine::net::WebRequestSystem::Current().MaxBodyBytes(), 1000u);
+    BuildSettings settings = *BuildSettings::Current();
+    for (const char* refused : {"0", "-1", "+5", "64MiB", "", "18446744073709551616"})
+        EXPECT_THROW(settings.Override("MaxResponseBodyBytes", refused), SettingsError) << refused;
 }
 
 TEST_F(ConnectionTest, TheDeviceInfoNamesModelAndSystem)
