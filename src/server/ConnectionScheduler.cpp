@@ -1,5 +1,7 @@
 #include "server/ConnectionScheduler.h"
 
+#include "server/Connection.h"
+
 #include "engine/core/Node.h"
 #include "engine/core/SceneRegistry.h"
 
@@ -18,7 +20,11 @@ void ConnectionScheduler::OnCreate()
 void ConnectionScheduler::OnDestroy()
 {
     Loop().RemoveStep(_step);
-    // Whoever still waits for a connection is abandoned with the scheduler.
+    // The client lets go of a scheduler no frame runs any more, so whoever still waits for a
+    // connection is abandoned now, while its loop exists, not whenever the client goes.
+    std::shared_ptr<VantorHttpClient> client = Connection::Client();
+    if (client && client->ConnectionScheduler() == _connectionScheduler)
+        client->SetConnectionScheduler(nullptr);
     _connectionScheduler.reset();
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/log/LogCapture.h"
+#include "engine/net/FakeWebTransport.h"
 #include "engine/net/WebRequestSystem.h"
 #include "engine/services/MemoryDeviceInfo.h"
 #include "engine/services/MemoryPreferenceStore.h"
@@ -177,6 +178,34 @@ TEST_F(ConnectionTest, SetupGivesEveryWebRequestTheBuildsBodyLimit)
     BuildSettings settings = *BuildSettings::Current();
     for (const char* refused : {"0", "-1", "+5", "64MiB", "", "18446744073709551616"})
         EXPECT_THROW(settings.Override("MaxResponseBodyBytes", refused), SettingsError) << refused;
+}
+
+struct Sentinel {
+    bool& destroyed;
+    ~Sentinel() { destroyed = true; }
+};
+
+engine::Task<void> AwaitForever(bool& destroyed)
+{
+    Sentinel sentinel {destroyed};
+    Connection connection("GET", "/title", std::nullopt);
+    co_await connection.Connect();
+}
+
+TEST_F(ConnectionTest, ALoopThatEndsAbandonsTheCodeStillAwaitingAConnection)
+{
+    bool destroyed = false;
+    {
+        engine::FrameLoop loop;
+        engine::net::WebRequestSystem::Current().SetTransport(std::make_shared<engine::net::FakeWebTransport>());
+        Connection::SetHostName("https://api.ostrel.example");
+        Connection::Setup();
+        AwaitForever(destroyed).Forget();
+        loop.RunFrame(1.0f / 60.0f);
+        EXPECT_FALSE(destroyed);
+    }
+    EXPECT_TRUE(destroyed) << "the awaiting frame went with its loop";
+    EXPECT_FALSE(Connection::Client()->ConnectionScheduler());
 }
 
 TEST_F(ConnectionTest, TheDeviceInfoNamesModelAndSystem)
