@@ -30,8 +30,6 @@ namespace {
 using testing::MakeParagraph;
 using testing::StageWorld;
 
-constexpr const char* Root = "StoryPlayDialogView";
-
 // The story play dialog from its template over the stage world (in place of the world's bare
 // stage), initialised with the reading's assets, with what its streams reported and a folder
 // for screenshots. Shown, its cameras are stacked on a base camera and draw every frame.
