@@ -10,6 +10,7 @@
 #include "engine/serial/Writer.h"
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -150,8 +151,19 @@ template <class T> struct Formatter<std::vector<T>> {
     static void Serialize(Writer& writer, const std::vector<T>& value, const Options& options)
     {
         writer.WriteArrayHeader(detail::ContainerCount(value.size(), "array"));
-        for (const auto& element : value)
-            Formatter<T>::Serialize(writer, element, options);
+        // The first elements tell what the rest will take: room for it made at once spares
+        // the writer growing, and copying, all the way up.
+        constexpr size_t sample = 64;
+        size_t start = writer.Size();
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (i == sample && value.size() > 2 * sample) {
+                size_t each = (writer.Size() - start) / sample + 1;
+                size_t rest = value.size() - sample;
+                if (each <= SIZE_MAX / 2 / rest)
+                    writer.Reserve(each * rest / 8 * 9);
+            }
+            Formatter<T>::Serialize(writer, value[i], options);
+        }
     }
     static std::vector<T> Deserialize(Reader& reader, const Options& options)
     {

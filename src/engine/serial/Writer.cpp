@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -27,7 +28,23 @@ Writer::Writer(size_t initialCapacity) : _buffer(initialCapacity)
 
 void Writer::Grow(size_t count)
 {
-    _buffer.resize(std::max(_buffer.size() * 2, std::max<size_t>(_size + count, 256)));
+    constexpr size_t step = size_t {16} << 10;
+    size_t needed = _size + count;
+    if (needed > _buffer.capacity())
+        _buffer.reserve(std::max({needed, _buffer.capacity() * 2, size_t {256}}));
+    _buffer.resize(std::min(_buffer.capacity(), std::max(needed, _buffer.size() + step)));
+}
+
+void Writer::Reserve(size_t count) noexcept
+{
+    // A guess beyond this is left to doubling, which asks only for what is written.
+    constexpr size_t most = size_t {1} << 30;
+    if (count <= _buffer.capacity() - _size || count > most)
+        return;
+    try {
+        _buffer.reserve(_size + count);
+    } catch (const std::exception&) {
+    }
 }
 
 std::vector<uint8_t> Writer::TakeBuffer()

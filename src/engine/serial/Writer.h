@@ -47,6 +47,10 @@ public:
             std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
     }
 
+    // Room for about `count` more bytes, made now so that writing them moves nothing: for a
+    // caller that can tell how much is coming. Only a hint: room it cannot get is not an error.
+    void Reserve(size_t count) noexcept;
+
     std::span<const uint8_t> Data() const { return {_buffer.data(), _size}; }
     size_t Size() const { return _size; }
     // Hands the written bytes over and leaves the writer empty.
@@ -63,6 +67,9 @@ private:
         _size += count;
         return out;
     }
+    // Capacity doubles (copying only what was written); bytes are made usable a step at a
+    // time, so that the zero-fill a vector's resize does happens once per byte, just ahead of
+    // the writes.
     void Grow(size_t count);
     void WriteLongInt(int64_t value);
     void WriteLongUInt(uint64_t value);
