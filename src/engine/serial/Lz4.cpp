@@ -42,7 +42,7 @@ void CheckBudget(uint64_t length, size_t maxLength, size_t offset)
             offset);
 }
 
-std::vector<uint8_t> ReadBlock(Reader& reader, size_t maxLength)
+PlainBytes ReadBlock(Reader& reader, size_t maxLength)
 {
     size_t offset = reader.Offset();
     ExtHeader header = reader.ReadExtHeader();
@@ -53,12 +53,12 @@ std::vector<uint8_t> ReadBlock(Reader& reader, size_t maxLength)
     std::span<const uint8_t> block = payload.ReadRaw(payload.Remaining());
     size_t length = CheckedLength(static_cast<uint64_t>(declared), block.size(), offset);
     CheckBudget(length, maxLength, offset);
-    std::vector<uint8_t> plain(length);
-    DecompressInto(block, plain.data(), length, offset);
+    PlainBytes plain(length);
+    DecompressInto(block, plain.Data(), length, offset);
     return plain;
 }
 
-std::vector<uint8_t> ReadBlockArray(Reader& reader, size_t maxLength)
+PlainBytes ReadBlockArray(Reader& reader, size_t maxLength)
 {
     size_t offset = reader.Offset();
     uint32_t count = reader.ReadArrayHeader();
@@ -92,10 +92,10 @@ std::vector<uint8_t> ReadBlockArray(Reader& reader, size_t maxLength)
                 "LZ4 block array exceeds " + std::to_string(MaxDecompressedLength) + " bytes", offset);
     }
     CheckBudget(total, maxLength, offset);
-    std::vector<uint8_t> plain(total);
+    PlainBytes plain(total);
     size_t at = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
-        DecompressInto(blocks[i], plain.data() + at, declared[i], offset);
+        DecompressInto(blocks[i], plain.Data() + at, declared[i], offset);
         at += declared[i];
     }
     return plain;
@@ -142,7 +142,19 @@ void WriteBlock(Writer& writer, std::span<const uint8_t> plain)
     writer.WriteRaw(block);
 }
 
+PlainBytes::PlainBytes(size_t size) : _bytes(std::make_unique_for_overwrite<uint8_t[]>(size)), _size(size)
+{
+}
+
 std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader, size_t maxLength)
+{
+    std::optional<PlainBytes> plain = TryReadPlain(reader, maxLength);
+    if (!plain)
+        return std::nullopt;
+    return std::vector<uint8_t>(plain->Span().begin(), plain->Span().end());
+}
+
+std::optional<PlainBytes> TryReadPlain(Reader& reader, size_t maxLength)
 {
     if (reader.End())
         return std::nullopt;

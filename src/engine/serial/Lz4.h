@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,9 +31,25 @@ std::vector<uint8_t> DecompressBlock(std::span<const uint8_t> block, size_t leng
 // Writes `plain` (the encoding of one value) in the one-block form.
 void WriteBlock(Writer& writer, std::span<const uint8_t> plain);
 
+// Decompressed bytes in memory that nothing cleared first: LZ4 writes every byte of it.
+class PlainBytes {
+public:
+    explicit PlainBytes(size_t size);
+
+    uint8_t* Data() { return _bytes.get(); }
+    std::span<const uint8_t> Span() const { return {_bytes.get(), _size}; }
+    size_t Size() const { return _size; }
+
+private:
+    std::unique_ptr<uint8_t[]> _bytes;
+    size_t _size;
+};
+
 // If the reader stands at a value in either form, consumes it and returns the plain bytes;
 // otherwise leaves the reader where it was and returns nothing. A caller with a tighter budget
 // than MaxDecompressedLength passes it: a form declaring more plain bytes fails unallocated.
+std::optional<PlainBytes> TryReadPlain(Reader& reader, size_t maxLength = MaxDecompressedLength);
+// The same, the plain bytes in a vector.
 std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader, size_t maxLength = MaxDecompressedLength);
 
 } // namespace engine::serial::Lz4

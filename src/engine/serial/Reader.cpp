@@ -204,15 +204,6 @@ MessagePackType Reader::NextType() const
     return *type;
 }
 
-bool Reader::TryReadNil()
-{
-    if (_position < _size && _data[_position] == 0xc0) {
-        ++_position;
-        return true;
-    }
-    return false;
-}
-
 void Reader::ReadNil()
 {
     if (PeekCode() != 0xc0)
@@ -354,7 +345,7 @@ uint32_t Reader::ReadLength(
     return static_cast<uint32_t>(ReadBigEndian(width));
 }
 
-std::span<const uint8_t> Reader::ReadStringBytes()
+std::span<const uint8_t> Reader::ReadLongStringBytes()
 {
     size_t start = _position;
     uint8_t code = PeekCode();
@@ -393,7 +384,7 @@ std::span<const uint8_t> Reader::ReadBinary()
     return bytes;
 }
 
-uint32_t Reader::ReadArrayHeader()
+uint32_t Reader::ReadLongArrayHeader()
 {
     size_t start = _position;
     uint32_t count = ReadLength(PeekCode(), 0x90, 0x0f, 0, 0xdc, 0xdd, "array");
@@ -405,7 +396,7 @@ uint32_t Reader::ReadArrayHeader()
     return count;
 }
 
-uint32_t Reader::ReadMapHeader()
+uint32_t Reader::ReadLongMapHeader()
 {
     size_t start = _position;
     uint32_t count = ReadLength(PeekCode(), 0x80, 0x0f, 0, 0xde, 0xdf, "map");

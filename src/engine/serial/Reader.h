@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace engine::serial {
 
@@ -24,6 +27,42 @@ enum class MessagePackType : uint8_t {
 };
 
 const char* ToString(MessagePackType type);
+
+namespace detail {
+
+template <class Word> Word LoadWord(const uint8_t* bytes)
+{
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Whether N bytes at `bytes` equal `expected`, in a few word compares for the N known at
+// compile time (overlapping loads, none past the N bytes): how known keys are matched.
+template <size_t N> bool EqualBytes(const uint8_t* bytes, const std::array<uint8_t, N>& expected)
+{
+    const uint8_t* want = expected.data();
+    if constexpr (N == 0) {
+        return true;
+    } else if constexpr (N < 4) {
+        return [&]<size_t... I>(std::index_sequence<I...>)
+        {
+            return ((bytes[I] == want[I]) && ...);
+        }
+        (std::make_index_sequence<N> {});
+    } else if constexpr (N <= 8) {
+        return ((LoadWord<uint32_t>(bytes) ^ LoadWord<uint32_t>(want))
+                   | (LoadWord<uint32_t>(bytes + N - 4) ^ LoadWord<uint32_t>(want + N - 4)))
+            == 0;
+    } else {
+        uint64_t difference = LoadWord<uint64_t>(bytes + N - 8) ^ LoadWord<uint64_t>(want + N - 8);
+        for (size_t at = 0; at + 8 < N; at += 8)
+            difference |= LoadWord<uint64_t>(bytes + at) ^ LoadWord<uint64_t>(want + at);
+        return difference == 0;
+    }
+}
+
+} // namespace detail
 
 struct ExtHeader {
     int8_t type = 0;
@@ -47,7 +86,14 @@ public:
 
     MessagePackType NextType() const;
 
-    bool TryReadNil();
+    bool TryReadNil()
+    {
+        if (_position < _size && _data[_position] == 0xc0) {
+            ++_position;
+            return true;
+        }
+        return false;
+    }
     void ReadNil();
     bool ReadBool();
 
@@ -69,10 +115,54 @@ public:
 
     std::string ReadString();
     // The UTF-8 bytes of a str, borrowed from the input: for matching keys without copying.
-    std::span<const uint8_t> ReadStringBytes();
+    std::span<const uint8_t> ReadStringBytes()
+    {
+        if (_position < _size) {
+            uint8_t code = _data[_position];
+            size_t length = code & 0x1f;
+            if ((code & 0xe0) == 0xa0 && length < _size - _position) {
+                std::span<const uint8_t> bytes(_data + _position + 1, length);
+                _position += 1 + length;
+                return bytes;
+            }
+        }
+        return ReadLongStringBytes();
+    }
     std::span<const uint8_t> ReadBinary();
-    uint32_t ReadArrayHeader();
-    uint32_t ReadMapHeader();
+    uint32_t ReadArrayHeader()
+    {
+        if (_position < _size) {
+            uint8_t code = _data[_position];
+            uint32_t count = code & 0x0f;
+            // Every element takes at least one byte.
+            if ((code & 0xf0) == 0x90 && count < _size - _position) {
+                ++_position;
+                return count;
+            }
+        }
+        return ReadLongArrayHeader();
+    }
+    uint32_t ReadMapHeader()
+    {
+        if (_position < _size) {
+            uint8_t code = _data[_position];
+            uint32_t count = code & 0x0f;
+            // Every entry takes at least a key byte and a value byte.
+            if ((code & 0xf0) == 0x80 && 2 * count < _size - _position) {
+                ++_position;
+                return count;
+            }
+        }
+        return ReadLongMapHeader();
+    }
+    // Consumes the given bytes if the input continues with exactly them; else reads nothing.
+    template <size_t N> bool TryReadExactly(const std::array<uint8_t, N>& bytes)
+    {
+        if (N > _size - _position || !detail::EqualBytes(_data + _position, bytes))
+            return false;
+        _position += N;
+        return true;
+    }
     // The payload (length bytes) follows; read it with ReadRaw.
     ExtHeader ReadExtHeader();
     std::span<const uint8_t> ReadRaw(size_t count);
@@ -110,6 +200,10 @@ public:
     };
 
 private:
+    std::span<const uint8_t> ReadLongStringBytes();
+    uint32_t ReadLongArrayHeader();
+    uint32_t ReadLongMapHeader();
+    template <std::integral T> T ReadWideInteger();
     uint8_t PeekCode() const;
     uint64_t ReadBigEndian(size_t width);
     // Reads any integer encoding; `negative` tells which of the two results holds the value.
@@ -162,9 +256,12 @@ template <std::integral T> constexpr const char* Reader::IntegerName()
 
 template <std::integral T> T Reader::ReadInteger()
 {
+    // Integers of real data come in a few short forms: read those here, and leave the rest,
+    // and every value out of range, to the general path.
     if (_position < _size) {
-        uint8_t code = _data[_position];
-        // Fixints carry most values of real data: read them without the general path.
+        const uint8_t* at = _data + _position;
+        size_t remaining = _size - _position;
+        uint8_t code = at[0];
         if (code <= 0x7f) {
             ++_position;
             return static_cast<T>(code);
@@ -173,7 +270,53 @@ template <std::integral T> T Reader::ReadInteger()
             ++_position;
             return static_cast<T>(static_cast<int8_t>(code));
         }
+        int64_t value = 0;
+        size_t width = 0;
+        switch (code) {
+        case 0xcc:
+            width = 1;
+            if (remaining > 1)
+                value = at[1];
+            break;
+        case 0xcd:
+            width = 2;
+            if (remaining > 2)
+                value = (at[1] << 8) | at[2];
+            break;
+        case 0xce:
+            width = 4;
+            if (remaining > 4)
+                value = (uint32_t {at[1]} << 24) | (uint32_t {at[2]} << 16) | (uint32_t {at[3]} << 8) | at[4];
+            break;
+        case 0xd0:
+            width = 1;
+            if (remaining > 1)
+                value = static_cast<int8_t>(at[1]);
+            break;
+        case 0xd1:
+            width = 2;
+            if (remaining > 2)
+                value = static_cast<int16_t>((at[1] << 8) | at[2]);
+            break;
+        case 0xd2:
+            width = 4;
+            if (remaining > 4)
+                value = static_cast<int32_t>(
+                    (uint32_t {at[1]} << 24) | (uint32_t {at[2]} << 16) | (uint32_t {at[3]} << 8) | at[4]);
+            break;
+        default:
+            break;
+        }
+        if (width != 0 && remaining > width && std::in_range<T>(value)) {
+            _position += 1 + width;
+            return static_cast<T>(value);
+        }
     }
+    return ReadWideInteger<T>();
+}
+
+template <std::integral T> T Reader::ReadWideInteger()
+{
     size_t start = _position;
     bool negative = false;
     int64_t signedValue = 0;

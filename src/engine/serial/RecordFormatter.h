@@ -89,13 +89,34 @@ public:
         return out;
     }();
 
+    // The complete encoding of key I (header and bytes), as an array of its exact size.
+    template <size_t I>
+    static constexpr auto EncodedKey = [] {
+        std::array<uint8_t, KeyOffsets[I + 1] - KeyOffsets[I]> key {};
+        for (size_t at = 0; at < key.size(); ++at)
+            key[at] = EncodedKeys[KeyOffsets[I] + at];
+        return key;
+    }();
+
+    template <size_t I>
+    static constexpr auto NameBytes = [] {
+        std::array<uint8_t, Names[I].size()> name {};
+        for (size_t at = 0; at < name.size(); ++at)
+            name[at] = static_cast<uint8_t>(Names[I][at]);
+        return name;
+    }();
+
     using ReadMember = void (*)(Reader&, T&, const Options&);
 
     template <size_t I> static void ReadField(Reader& reader, T& record, const Options& options)
     {
         constexpr auto field = std::get<I>(T::SerialFields());
         using Member = typename decltype(field)::MemberType;
-        record.*(field.member) = Formatter<Member>::Deserialize(reader, options);
+        Member& member = record.*(field.member);
+        if constexpr (requires { Formatter<Member>::DeserializeOver(reader, member, options); })
+            Formatter<Member>::DeserializeOver(reader, member, options);
+        else
+            member = Formatter<Member>::Deserialize(reader, options);
     }
 
     static constexpr std::array<ReadMember, Count> Readers = []<size_t... I>(std::index_sequence<I...>)
@@ -106,16 +127,33 @@ public:
 
     static constexpr size_t NotFound = Count;
 
-    // Keys usually arrive in declaration order, so the expected one is tried first.
-    static size_t Find(std::span<const uint8_t> key, size_t expected)
+    // Keys usually arrive in declaration order: this reads entries as long as each key is the
+    // next one declared, matching its whole encoding in place, and returns how many it read.
+    static uint32_t ReadInOrder(Reader& reader, T& record, const Options& options, uint32_t count)
     {
-        if (expected < Count && Matches(key, expected))
-            return expected;
-        for (size_t i = 0; i < Count; ++i) {
-            if (i != expected && Matches(key, i))
-                return i;
+        uint32_t read = 0;
+        [&]<size_t... I>(std::index_sequence<I...>)
+        {
+            (void)((read < count && reader.TryReadExactly(EncodedKey<I>)
+                       && (ReadField<I>(reader, record, options), ++read, true))
+                && ...);
         }
-        return NotFound;
+        (std::make_index_sequence<Count> {});
+        return read;
+    }
+
+    // The field a key names: only the fields of that length compare its bytes.
+    static size_t Find(std::span<const uint8_t> key)
+    {
+        size_t found = NotFound;
+        [&]<size_t... I>(std::index_sequence<I...>)
+        {
+            (void)(((Names[I].size() == key.size() && detail::EqualBytes(key.data(), NameBytes<I>))
+                       && (found = I, true))
+                || ...);
+        }
+        (std::make_index_sequence<Count> {});
+        return found;
     }
 
     static void Write(Writer& writer, const T& record, const Options& options)
@@ -130,12 +168,6 @@ public:
     }
 
 private:
-    static bool Matches(std::span<const uint8_t> key, size_t index)
-    {
-        return key.size() == Names[index].size()
-            && (key.empty() || std::memcmp(key.data(), Names[index].data(), key.size()) == 0);
-    }
-
     template <class Member>
     static void WriteField(Writer& writer, size_t index, const Member& value, const Options& options)
     {
@@ -160,26 +192,31 @@ template <SerialRecord T> struct Formatter<T> {
 
     static T Deserialize(Reader& reader, const Options& options)
     {
+        T record {};
+        DeserializeInto(reader, record, options);
+        return record;
+    }
+
+    // Reads into a record that holds its default values, as one just constructed: containers
+    // of records decode each in its place.
+    static void DeserializeInto(Reader& reader, T& record, const Options& options)
+    {
         Reader::DepthScope depth(reader);
         uint32_t count = reader.ReadMapHeader();
-        T record {};
-        size_t expected = 0;
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = Layout::ReadInOrder(reader, record, options, count); i < count; ++i) {
             // A nil key counts as the empty key.
             std::span<const uint8_t> key;
             if (!reader.TryReadNil())
                 key = reader.ReadStringBytes();
-            size_t index = Layout::Find(key, expected);
+            size_t index = Layout::Find(key);
             if (index == Layout::NotFound) {
                 reader.Skip();
                 continue;
             }
             Layout::Readers[index](reader, record, options);
-            expected = index + 1;
         }
         if constexpr (requires { record.OnAfterDeserialize(); })
             record.OnAfterDeserialize();
-        return record;
     }
 };
 

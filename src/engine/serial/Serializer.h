@@ -48,8 +48,8 @@ public:
     {
         reader.SetMaxDepth(options.maxDepth);
         if (options.lz4) {
-            if (std::optional<std::vector<uint8_t>> plain = Lz4::TryReadCompressed(reader)) {
-                Reader inner(*plain);
+            if (std::optional<Lz4::PlainBytes> plain = Lz4::TryReadPlain(reader)) {
+                Reader inner(plain->Span());
                 inner.SetMaxDepth(options.maxDepth);
                 return Formatter<T>::Deserialize(inner, options);
             }

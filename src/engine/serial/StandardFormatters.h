@@ -110,6 +110,16 @@ template <> struct Formatter<std::string> {
             return {};
         return reader.ReadString();
     }
+    // Reads a value over `value`, replacing all of it, in the storage it already has.
+    static void DeserializeOver(Reader& reader, std::string& value, const Options&)
+    {
+        if (reader.TryReadNil()) {
+            value.clear();
+            return;
+        }
+        std::span<const uint8_t> bytes = reader.ReadStringBytes();
+        value.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
 };
 
 template <class T> struct Formatter<std::optional<T>> {
@@ -125,6 +135,20 @@ template <class T> struct Formatter<std::optional<T>> {
         if (reader.TryReadNil())
             return std::nullopt;
         return Formatter<T>::Deserialize(reader, options);
+    }
+    static void DeserializeOver(Reader& reader, std::optional<T>& value, const Options& options) requires
+        requires(T& inner)
+    {
+        Formatter<T>::DeserializeOver(reader, inner, options);
+    }
+    {
+        if (reader.TryReadNil()) {
+            value.reset();
+            return;
+        }
+        if (!value)
+            value.emplace();
+        Formatter<T>::DeserializeOver(reader, *value, options);
     }
 };
 
@@ -171,8 +195,12 @@ template <class T> struct Formatter<std::vector<T>> {
         uint32_t count = reader.ReadArrayHeader();
         std::vector<T> value;
         value.reserve(reader.ReservableCount(count, sizeof(T)));
-        for (uint32_t i = 0; i < count; ++i)
-            value.push_back(Formatter<T>::Deserialize(reader, options));
+        for (uint32_t i = 0; i < count; ++i) {
+            if constexpr (requires(T & element) { Formatter<T>::DeserializeInto(reader, element, options); })
+                Formatter<T>::DeserializeInto(reader, value.emplace_back(), options);
+            else
+                value.push_back(Formatter<T>::Deserialize(reader, options));
+        }
         return value;
     }
 };

@@ -4,6 +4,7 @@
 
 #include "engine/serial/Formatters.h"
 
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -20,10 +21,24 @@ class MasterTableResolver {
 public:
     template <class T> static constexpr bool Serves = RowArray<T>::value;
 
-    // An array header and each row through the record's formatter.
+    // Reads an array header and each row through the record's formatter, with room made for
+    // every declared row at once: the load charges its budget for all of them before it reads.
     template <class T>
     requires Serves<T>
-    using FormatterOf = engine::serial::Formatter<T>;
+    struct FormatterOf {
+        using Row = typename T::value_type;
+        static T Deserialize(engine::serial::Reader& reader, const engine::serial::Options& options)
+        {
+            engine::serial::Reader::DepthScope depth(reader);
+            uint32_t count = reader.ReadArrayHeader();
+            T rows;
+            rows.reserve(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                engine::serial::Formatter<Row>::DeserializeInto(reader, rows.emplace_back(), options);
+            }
+            return rows;
+        }
+    };
 };
 
 } // namespace ostrel

@@ -135,11 +135,11 @@ std::shared_ptr<const Table> ReadTable(
     try {
         engine::serial::Reader reader(bytes);
         reader.SetMaxDepth(options.maxDepth);
-        std::optional<std::vector<uint8_t>> plain = engine::serial::Lz4::TryReadCompressed(reader, budget.Left());
+        std::optional<engine::serial::Lz4::PlainBytes> plain = engine::serial::Lz4::TryReadPlain(reader, budget.Left());
         if (plain) {
-            budget.Charge(plain->size(), std::to_string(plain->size()) + " decompressed bytes", 0);
+            budget.Charge(plain->Size(), std::to_string(plain->Size()) + " decompressed bytes", 0);
         }
-        engine::serial::Reader rowsReader = plain ? engine::serial::Reader(*plain) : reader;
+        engine::serial::Reader rowsReader = plain ? engine::serial::Reader(plain->Span()) : reader;
         rowsReader.SetMaxDepth(options.maxDepth);
         if (rowsReader.TryReadNil()) {
             throw MasterDatabaseError("Master data table \"" + entry->first + "\" holds nil instead of rows");

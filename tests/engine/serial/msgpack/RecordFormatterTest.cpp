@@ -153,6 +153,12 @@ TEST(RecordFormatter, ReadsKeysInAnyOrderSkippingUnknownOnes)
         // A nil key is the empty key, which no member has.
         {nil, Int(3), Key("Id"), Int(200), Key("AssetCode"), [](Writer& w) { w.WriteString("ab"); }, Key("FacePosX"),
             Int(2)},
+        // A later, shorter text replaces all of an earlier long one.
+        {Key("Id"), Int(200), Key("AssetCode"), [](Writer& w) { w.WriteString(std::string(40, 'z')); }, Key("FacePosX"),
+            Int(2), Key("AssetCode"), [](Writer& w) { w.WriteString("ab"); }},
+        // A key in a longer form than it needs is the same key.
+        {[](Writer& w) { w.WriteRaw(Hex("d9 02 49 64")); }, Int(200), Key("AssetCode"),
+            [](Writer& w) { w.WriteString("ab"); }, Key("FacePosX"), Int(2)},
     };
     for (size_t i = 0; i < inputs.size(); ++i)
         EXPECT_EQ(Read(MapOf(inputs[i])), expected) << "input " << i;
@@ -189,6 +195,52 @@ TEST(RecordFormatter, RoundTripsNestedRecords)
     Holder empty = Serializer::Deserialize<Holder>(Hex("82 a5 4d 61 79 62 65 c0 a6 53 68 61 72 65 64 c0"), Options {});
     EXPECT_FALSE(empty.Maybe);
     EXPECT_FALSE(empty.Shared);
+}
+
+// Names of every length the key matcher compares in a different way.
+struct Names {
+    int32_t F1 = 0, F2 = 0, F3 = 0, F4 = 0, F7 = 0, F8 = 0, F9 = 0, F15 = 0, F16 = 0, F17 = 0, F24 = 0, F31 = 0;
+    std::string Text;
+    static constexpr auto SerialFields()
+    {
+        return std::tuple {Field("a", &Names::F1), Field("bc", &Names::F2), Field("def", &Names::F3),
+            Field("ghij", &Names::F4), Field("klmnopq", &Names::F7), Field("rstuvwxy", &Names::F8),
+            Field("zabcdefgh", &Names::F9), Field("ijklmnopqrstuvw", &Names::F15),
+            Field("xyzabcdefghijklm", &Names::F16), Field("nopqrstuvwxyzabcd", &Names::F17),
+            Field("efghijklmnopqrstuvwxyzab", &Names::F24), Field("cdefghijklmnopqrstuvwxyzabcdefg", &Names::F31),
+            Field("Text", &Names::Text)};
+    }
+};
+
+template <size_t I> void CheckKeyMatching()
+{
+    constexpr auto field = std::get<I>(Names::SerialFields());
+    std::string name(field.name);
+    SCOPED_TRACE(name);
+    auto read = [&](const std::string& key) {
+        Names row = Serializer::Deserialize<Names>(
+            MapOf({Key(key), Int(7), Key("Text"), [](Writer& w) { w.WriteString("t"); }}), Options {});
+        EXPECT_EQ(row.Text, "t") << "the entry after " << key;
+        return row.*(field.member);
+    };
+    EXPECT_EQ(read(name), 7);
+    for (size_t at = 0; at < name.size(); ++at) {
+        std::string near = name;
+        near[at] = static_cast<char>(near[at] ^ 0x20);
+        EXPECT_EQ(read(near), 0) << "one byte changed at " << at;
+    }
+    EXPECT_EQ(read(name.substr(0, name.size() - 1)), 0) << "shorter";
+    EXPECT_EQ(read(name + "x"), 0) << "longer";
+}
+
+TEST(RecordFormatter, AKeyMatchesOnlyItsOwnNameByteForByte)
+{
+    // Every integer field; the last field, Text, follows each key to show the reading went on.
+    []<size_t... I>(std::index_sequence<I...>)
+    {
+        (CheckKeyMatching<I>(), ...);
+    }
+    (std::make_index_sequence<12> {});
 }
 
 struct RejectCase {
