@@ -3,6 +3,7 @@
 #include "engine/serial/SerializationError.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -470,19 +471,62 @@ size_t Reader::ReservableCount(size_t count, size_t elementSize) const
     return std::min({count, Remaining(), MaxReservationBytes / std::max<size_t>(elementSize, 1)});
 }
 
+namespace {
+
+// The whole size of each value that its first byte tells (fixints, nil, booleans, numbers,
+// fixstr, fixext); 0 for the rest: containers, longer strings, bin, ext and the unused code.
+constexpr std::array<uint8_t, 256> SizeByCode = [] {
+    std::array<uint8_t, 256> sizes {};
+    for (int code = 0; code < 256; ++code) {
+        if (code <= 0x7f || code >= 0xe0 || code == 0xc0 || code == 0xc2 || code == 0xc3)
+            sizes[code] = 1;
+        else if (code >= 0xa0 && code <= 0xbf)
+            sizes[code] = static_cast<uint8_t>(1 + (code & 0x1f));
+    }
+    sizes[0xca] = 5;
+    sizes[0xcb] = 9;
+    for (int width = 0; width < 4; ++width) {
+        sizes[0xcc + width] = static_cast<uint8_t>(1 + (1 << width));
+        sizes[0xd0 + width] = static_cast<uint8_t>(1 + (1 << width));
+    }
+    for (int width = 0; width < 5; ++width)
+        sizes[0xd4 + width] = static_cast<uint8_t>(2 + (1 << width));
+    return sizes;
+}();
+
+} // namespace
+
 void Reader::Skip()
 {
-    // Iterative, so hostile nesting costs heap for the counters rather than stack.
-    std::vector<uint64_t> enclosing;
+    // Iterative, so hostile nesting costs heap for the counters rather than stack; the first
+    // levels keep theirs here.
+    constexpr size_t localLevels = 32;
+    std::array<uint64_t, localLevels> local;
+    std::vector<uint64_t> deeper;
+    size_t enclosing = 0;
     uint64_t left = 1;
     for (;;) {
         while (left == 0) {
-            if (enclosing.empty())
+            if (enclosing == 0)
                 return;
-            left = enclosing.back();
-            enclosing.pop_back();
+            --enclosing;
+            if (enclosing < localLevels) {
+                left = local[enclosing];
+            } else {
+                left = deeper.back();
+                deeper.pop_back();
+            }
         }
         --left;
+        // Most values are whole after their first byte; the rest, and any that the input cuts
+        // short, take the reads that check them.
+        if (_position < _size) {
+            uint8_t size = SizeByCode[_data[_position]];
+            if (size != 0 && size <= _size - _position) {
+                _position += size;
+                continue;
+            }
+        }
         size_t start = _position;
         uint8_t code = PeekCode();
         uint64_t children = 0;
@@ -525,9 +569,13 @@ void Reader::Skip()
             break;
         }
         if (container) {
-            if (static_cast<int64_t>(_depth) + static_cast<int64_t>(enclosing.size()) + 1 > _maxDepth)
+            if (static_cast<int64_t>(_depth) + static_cast<int64_t>(enclosing) + 1 > _maxDepth)
                 throw SerializationError("nesting deeper than " + std::to_string(_maxDepth), start);
-            enclosing.push_back(left);
+            if (enclosing < localLevels)
+                local[enclosing] = left;
+            else
+                deeper.push_back(left);
+            ++enclosing;
             left = children;
         }
     }

@@ -9,6 +9,7 @@
 #include "engine/serial/SerializationError.h"
 #include "engine/serial/Writer.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -118,7 +119,8 @@ template <> struct Formatter<std::string> {
             return;
         }
         std::span<const uint8_t> bytes = reader.ReadStringBytes();
-        value.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // A new string moved in costs less than assign's general path, and takes the whole value.
+        value = std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
 };
 
@@ -146,9 +148,15 @@ template <class T> struct Formatter<std::optional<T>> {
             value.reset();
             return;
         }
-        if (!value)
-            value.emplace();
-        Formatter<T>::DeserializeOver(reader, *value, options);
+        if constexpr (std::is_same_v<T, std::string>) {
+            // Made in its place from the bytes, the cheapest way to a new string.
+            std::span<const uint8_t> bytes = reader.ReadStringBytes();
+            value.emplace(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        } else if (value) {
+            Formatter<T>::DeserializeOver(reader, *value, options);
+        } else {
+            value.emplace(Formatter<T>::Deserialize(reader, options));
+        }
     }
 };
 
@@ -196,6 +204,11 @@ template <class T> struct Formatter<std::vector<T>> {
         std::vector<T> value;
         value.reserve(reader.ReservableCount(count, sizeof(T)));
         for (uint32_t i = 0; i < count; ++i) {
+            // Once that room is full, each step makes eight times what has been read, up to the
+            // declared count: the room still follows what the input has given, and a long
+            // array is copied, and its memory first touched, far less often than by doubling.
+            if (value.size() == value.capacity())
+                value.reserve(std::min<size_t>(count, value.size() * 8));
             if constexpr (requires(T & element) { Formatter<T>::DeserializeInto(reader, element, options); })
                 Formatter<T>::DeserializeInto(reader, value.emplace_back(), options);
             else

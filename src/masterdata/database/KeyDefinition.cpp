@@ -1,11 +1,15 @@
 #include "masterdata/database/KeyDefinition.h"
 
+#include "masterdata/database/RadixSort.h"
+
 #include "engine/serial/Utf16.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace ostrel {
@@ -55,20 +59,43 @@ bool ByteOrderIsOrdinal(std::string_view text)
     return true;
 }
 
-// A key as the sort sees it: its text by place in the packed copy, and the key's position.
+// A text as the sort sees it: eight of its bytes as a big-endian number (zeros past its end),
+// those just after the prefix all the texts share, so that most keys are told apart by that
+// number alone; its place in the packed copy; and its position among the keys.
 struct PackedKey {
-    size_t offset;
-    size_t size;
-    size_t position;
-    bool present;
+    uint64_t word;
+    uint32_t offset;
+    uint32_t size;
+    uint32_t position;
 };
 
-template <class Less> void SortIfNeeded(std::vector<PackedKey>& keys, Less less)
+uint64_t WordAt(std::string_view text, size_t from)
 {
-    // Keys often arrive in order already, which one pass detects.
-    if (!std::is_sorted(keys.begin(), keys.end(), less)) {
-        std::stable_sort(keys.begin(), keys.end(), less);
+    uint64_t word = 0;
+    size_t size = text.size() - from;
+    std::memcpy(&word, text.data() + from, size < 8 ? size : 8);
+    return BigEndian(word);
+}
+
+// The length of the prefix that every text shares.
+size_t SharedPrefix(std::span<const TextKey> keys)
+{
+    std::optional<std::string_view> first;
+    size_t shared = 0;
+    for (const TextKey& key : keys) {
+        if (!key) {
+            continue;
+        }
+        if (!first) {
+            first = *key;
+            shared = key->size();
+        }
+        shared = std::min(shared, key->size());
+        while (shared > 0 && key->compare(0, shared, *first, 0, shared) != 0) {
+            --shared;
+        }
     }
+    return shared;
 }
 
 } // namespace
@@ -83,41 +110,70 @@ int KeyTraits<TextKey>::Compare(const TextKey& a, const TextKey& b)
 
 std::vector<size_t> KeyTraits<TextKey>::StableOrder(std::span<const TextKey> keys)
 {
-    // The texts copied side by side: comparisons then read a compact block instead of rows
-    // scattered over the table. Keys name their text by offset, so nothing views the copy
-    // once it goes.
+    // The texts copied side by side: comparisons that get past the number then read a compact
+    // block instead of rows scattered over the table. Keys name their text by offset, so
+    // nothing views the copy once it goes.
     size_t total = 0;
     for (const TextKey& key : keys) {
         total += key ? key->size() : 0;
     }
+    if (total > UINT32_MAX || keys.size() > UINT32_MAX) {
+        throw std::length_error("text keys too large to index");
+    }
+    const size_t shared = SharedPrefix(keys);
     std::string packed;
     packed.reserve(total);
-    std::vector<PackedKey> sorted;
-    sorted.reserve(keys.size());
+    // None comes before every text, in the order given.
+    std::vector<size_t> order;
+    order.reserve(keys.size());
+    std::vector<PackedKey> texts;
+    texts.reserve(keys.size());
     bool byteOrder = true;
     for (size_t position = 0; position < keys.size(); ++position) {
         const TextKey& key = keys[position];
-        sorted.push_back({packed.size(), key ? key->size() : 0, position, key.has_value()});
-        if (key) {
-            packed.append(*key);
-            byteOrder = byteOrder && ByteOrderIsOrdinal(*key);
+        if (!key) {
+            order.push_back(position);
+            continue;
         }
+        texts.push_back({WordAt(*key, shared), static_cast<uint32_t>(packed.size()), static_cast<uint32_t>(key->size()),
+            static_cast<uint32_t>(position)});
+        packed.append(*key);
+        byteOrder = byteOrder && ByteOrderIsOrdinal(*key);
     }
     auto text = [&packed](const PackedKey& key) { return std::string_view(packed).substr(key.offset, key.size); };
     if (byteOrder) {
-        // Plain byte order is then the ordinal order, and far cheaper to compare.
-        SortIfNeeded(sorted, [&](const PackedKey& a, const PackedKey& b) {
-            return a.present && b.present ? CompareBytes(text(a), text(b)) < 0 : !a.present && b.present;
-        });
+        // Plain byte order is then the ordinal order. Sorting by the number keeps equal
+        // numbers in position order; only their runs still need the rest of their texts.
+        auto rest = [&](const PackedKey& a, const PackedKey& b) {
+            if (a.size <= shared + 8 || b.size <= shared + 8) {
+                return a.size < b.size;
+            }
+            return CompareBytes(text(a).substr(shared + 8), text(b).substr(shared + 8)) < 0;
+        };
+        // Keys often arrive in order already, which one pass detects.
+        if (std::is_sorted(texts.begin(), texts.end(), [&](const PackedKey& a, const PackedKey& b) {
+                return a.word != b.word ? a.word < b.word : rest(a, b);
+            })) {
+            for (const PackedKey& key : texts) {
+                order.push_back(key.position);
+            }
+            return order;
+        }
+        RadixSortStable(
+            texts, [](const PackedKey& key) { return key.word; }, 8);
+        for (auto run = texts.begin(); run != texts.end();) {
+            auto end = std::find_if(run, texts.end(), [&](const PackedKey& key) { return key.word != run->word; });
+            if (end - run > 1) {
+                std::stable_sort(run, end, rest);
+            }
+            run = end;
+        }
     } else {
-        SortIfNeeded(sorted, [&](const PackedKey& a, const PackedKey& b) {
-            return a.present && b.present ? engine::serial::CompareOrdinal(text(a), text(b)) < 0
-                                          : !a.present && b.present;
+        std::stable_sort(texts.begin(), texts.end(), [&](const PackedKey& a, const PackedKey& b) {
+            return engine::serial::CompareOrdinal(text(a), text(b)) < 0;
         });
     }
-    std::vector<size_t> order;
-    order.reserve(sorted.size());
-    for (const PackedKey& key : sorted) {
+    for (const PackedKey& key : texts) {
         order.push_back(key.position);
     }
     return order;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/database/KeyDefinition.h"
+#include "masterdata/database/RadixSort.h"
 
 #include <algorithm>
 #include <array>
@@ -137,26 +138,44 @@ private:
             for (size_t position : KeyTraits<TextKey>::StableOrder(keys)) {
                 index.push_back(&_rows[position]);
             }
+        } else if constexpr (std::is_same_v<Key, int32_t>) {
+            // Each key with its row's position in one number, ordered as the pair (key, position),
+            // the position settling ties as a stable sort would.
+            std::vector<uint64_t> keyed;
+            keyed.reserve(_rows.size());
+            for (size_t position = 0; position < _rows.size(); ++position) {
+                uint32_t biased = static_cast<uint32_t>(select(_rows[position])) ^ 0x80000000u;
+                keyed.push_back((uint64_t {biased} << 32) | position);
+            }
+            // Keys often arrive in order already, which one pass detects.
+            if (!std::is_sorted(keyed.begin(), keyed.end())) {
+                // The positions ascend, so a stable sort on the key alone orders the pairs.
+                RadixSortStable(
+                    keyed, [](uint64_t entry) { return entry >> 32; }, 4);
+            }
+            auto& keys = _intKeys[K];
+            keys.reserve(keyed.size());
+            for (uint64_t entry : keyed) {
+                index.push_back(&_rows[static_cast<uint32_t>(entry)]);
+                keys.push_back(static_cast<int32_t>(static_cast<uint32_t>(entry >> 32) ^ 0x80000000u));
+            }
         } else {
             std::vector<std::pair<Key, const Row*>> keyed;
             keyed.reserve(_rows.size());
             for (const Row& row : _rows) {
                 keyed.emplace_back(select(row), &row);
             }
-            auto less = [](const auto& a, const auto& b) { return KeyTraits<Key>::Compare(a.first, b.first) < 0; };
+            // Rows lie in primary-key order, so their addresses settle ties as a stable sort would.
+            auto less = [](const auto& a, const auto& b) {
+                int order = KeyTraits<Key>::Compare(a.first, b.first);
+                return order != 0 ? order < 0 : a.second < b.second;
+            };
             // Keys often arrive in order already, which one pass detects.
             if (!std::is_sorted(keyed.begin(), keyed.end(), less)) {
-                std::stable_sort(keyed.begin(), keyed.end(), less);
+                std::sort(keyed.begin(), keyed.end(), less);
             }
             for (const auto& entry : keyed) {
                 index.push_back(entry.second);
-            }
-            if constexpr (std::is_same_v<Key, int32_t>) {
-                auto& keys = _intKeys[K];
-                keys.reserve(keyed.size());
-                for (const auto& entry : keyed) {
-                    keys.push_back(entry.first);
-                }
             }
         }
     }

@@ -220,6 +220,59 @@ TEST(MasterTableTest, TextKeyOrderMatchesAStableSortByTheOrdinalComparison)
     }
 }
 
+TEST(MasterTableTest, TextKeysSharingAPrefixOrderAsAStableSortWould)
+{
+    // The order may skip the bytes every key shares; what follows them can end early, reach
+    // exactly eight bytes, or go past them, and can repeat.
+    struct Case {
+        const char* name;
+        std::string prefix;
+    };
+    const Case cases[]
+        = {{"nothing shared", ""}, {"short prefix", "sheet_"}, {"prefix past eight bytes", "Images/Chara/"}};
+    for (const Case& c : cases) {
+        std::mt19937 random(11);
+        std::vector<std::string> texts;
+        for (int i = 0; i < 3000; ++i) {
+            std::string text = c.prefix;
+            for (int n = static_cast<int>(random() % 14); n > 0; --n)
+                text += "09az_\x01"[random() % 6];
+            texts.push_back(std::move(text));
+        }
+        std::vector<TextKey> keys;
+        for (size_t i = 0; i < texts.size(); ++i)
+            keys.push_back(i % 101 == 0 ? TextKey() : TextKey(texts[i]));
+        std::vector<size_t> expected(keys.size());
+        std::iota(expected.begin(), expected.end(), size_t {0});
+        std::stable_sort(expected.begin(), expected.end(),
+            [&](size_t a, size_t b) { return KeyTraits<TextKey>::Compare(keys[a], keys[b]) < 0; });
+        EXPECT_EQ(KeyTraits<TextKey>::StableOrder(keys), expected) << c.name;
+    }
+}
+
+TEST(MasterTableTest, IntegerKeyIndexOrdersAsAStableSortByKey)
+{
+    // Negative keys, the extremes and many duplicates; rows of equal keys stay in id order.
+    std::mt19937 random(5);
+    const int32_t extremes[] = {INT32_MIN, INT32_MAX, -1, 0, 1};
+    std::vector<Item> rows;
+    for (int32_t id = 1; id <= 5000; ++id) {
+        int32_t group = id % 7 == 0 ? extremes[random() % 5] : static_cast<int32_t>(random() % 600) - 300;
+        rows.emplace_back(id, group);
+    }
+    std::vector<Item> expected = rows;
+    std::stable_sort(
+        expected.begin(), expected.end(), [](const Item& a, const Item& b) { return a.Group() < b.Group(); });
+    std::vector<int32_t> expectedIds;
+    for (const Item& item : expected)
+        expectedIds.push_back(item.Id());
+    ItemTable table(rows);
+    EXPECT_EQ(Ids(table.SortByGroup()), expectedIds);
+    EXPECT_EQ(Ids(table.FindByGroup(INT32_MIN)).size(),
+        static_cast<size_t>(
+            std::count_if(rows.begin(), rows.end(), [](const Item& r) { return r.Group() == INT32_MIN; })));
+}
+
 TEST(MasterTableTest, IdLookUpsOverManySparseIds)
 {
     // Ids that share their low bits, so the hashed look-up has to probe past collisions.
