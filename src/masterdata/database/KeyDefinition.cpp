@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -90,10 +91,11 @@ size_t SharedPrefix(std::span<const TextKey> keys)
             first = *key;
             shared = key->size();
         }
-        shared = std::min(shared, key->size());
-        while (shared > 0 && key->compare(0, shared, *first, 0, shared) != 0) {
-            --shared;
-        }
+        // One pass over the bytes they still share: each key costs at most that prefix.
+        size_t common = std::min(shared, key->size());
+        shared = static_cast<size_t>(
+            std::mismatch(first->begin(), first->begin() + static_cast<std::ptrdiff_t>(common), key->begin()).first
+            - first->begin());
     }
     return shared;
 }

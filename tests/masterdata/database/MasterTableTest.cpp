@@ -227,16 +227,21 @@ TEST(MasterTableTest, TextKeysSharingAPrefixOrderAsAStableSortWould)
     struct Case {
         const char* name;
         std::string prefix;
+        std::string alphabet;
     };
-    const Case cases[]
-        = {{"nothing shared", ""}, {"short prefix", "sheet_"}, {"prefix past eight bytes", "Images/Chara/"}};
+    const std::string plain = "09az_\x01";
+    // A zero byte after the text ties with the zeros that pad a short one.
+    const std::string zeros = std::string("a\0\0\x01", 4);
+    const Case cases[] = {{"nothing shared", "", plain}, {"short prefix", "sheet_", plain},
+        {"prefix past eight bytes", "Images/Chara/", plain}, {"zero bytes against the padding", "k", zeros},
+        {"only the prefix", "same", ""}};
     for (const Case& c : cases) {
         std::mt19937 random(11);
         std::vector<std::string> texts;
         for (int i = 0; i < 3000; ++i) {
             std::string text = c.prefix;
-            for (int n = static_cast<int>(random() % 14); n > 0; --n)
-                text += "09az_\x01"[random() % 6];
+            for (int n = c.alphabet.empty() ? 0 : static_cast<int>(random() % 14); n > 0; --n)
+                text += c.alphabet[random() % c.alphabet.size()];
             texts.push_back(std::move(text));
         }
         std::vector<TextKey> keys;
@@ -248,6 +253,17 @@ TEST(MasterTableTest, TextKeysSharingAPrefixOrderAsAStableSortWould)
             [&](size_t a, size_t b) { return KeyTraits<TextKey>::Compare(keys[a], keys[b]) < 0; });
         EXPECT_EQ(KeyTraits<TextKey>::StableOrder(keys), expected) << c.name;
     }
+}
+
+TEST(MasterTableTest, LongTextKeysThatPartHalfwayOrderQuickly)
+{
+    // Finding the shared prefix must not cost its length once per byte it loses.
+    std::string a(1 << 20, 'x');
+    std::string b = a;
+    b[b.size() / 2] = 'w';
+    std::string head = a.substr(0, 100);
+    std::vector<TextKey> keys = {TextKey(a), TextKey(b), TextKey(head), TextKey(a)};
+    EXPECT_EQ(KeyTraits<TextKey>::StableOrder(keys), (std::vector<size_t> {2, 1, 0, 3}));
 }
 
 TEST(MasterTableTest, IntegerKeyIndexOrdersAsAStableSortByKey)

@@ -99,6 +99,34 @@ TEST(Formatter, AForgedArrayCountCannotReserveFarBeyondTheInput)
     EXPECT_THROW(Serializer::Deserialize<std::vector<WideRow>>(bytes, Options {}), SerializationError);
 }
 
+TEST(Formatter, ArraysPastTheFirstReservationGrowUpToTheirCountAndNoFurther)
+{
+    // Counts past what is reserved at the header, so the growth steps run, and stop at the count.
+    for (uint32_t count : {16383u, 16384u, 16385u, 131073u, 1000000u}) {
+        std::vector<int32_t> values(count);
+        for (uint32_t i = 0; i < count; ++i)
+            values[i] = static_cast<int32_t>(i * 2654435761u);
+        std::vector<uint8_t> bytes = Serializer::Serialize(values, Options {});
+        std::vector<int32_t> read = Serializer::Deserialize<std::vector<int32_t>>(bytes, Options {});
+        EXPECT_EQ(read, values) << count;
+        EXPECT_LE(read.capacity(), count) << count;
+    }
+    std::vector<WideRow> rows(300);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].Id = static_cast<int32_t>(i);
+    std::vector<WideRow> read
+        = Serializer::Deserialize<std::vector<WideRow>>(Serializer::Serialize(rows, Options {}), Options {});
+    ASSERT_EQ(read.size(), rows.size());
+    EXPECT_LE(read.capacity(), rows.size());
+    EXPECT_EQ(read.back().Id, 299);
+
+    // A count the input has room for in bytes, with elements too long for it to hold them all.
+    std::vector<uint8_t> lying {0xdd, 0x00, 0x01, 0x86, 0xa0};
+    for (int i = 0; i < 20000; ++i)
+        lying.insert(lying.end(), {0xce, 0x00, 0x01, 0x00, 0x00});
+    EXPECT_THROW(Serializer::Deserialize<std::vector<int32_t>>(lying, Options {}), SerializationError);
+}
+
 TEST(Serializer, FirstInstalledDefaultsWinAndLaterOnesAreIgnored)
 {
     // Before any install the defaults are plain with the standard depth.

@@ -195,6 +195,10 @@ const MalformedCase malformedCases[] = {
     {"uint8 from 256", "cd 01 00", [](Reader& r) { r.ReadUInt8(); }},
     {"uint8 from -1", "ff", [](Reader& r) { r.ReadUInt8(); }},
     {"uint64 from int8 -1", "d0 ff", [](Reader& r) { r.ReadUInt64(); }},
+    {"int16 from uint16 65535", "cd ff ff", [](Reader& r) { r.ReadInt16(); }},
+    {"uint32 from int32 -1", "d2 ff ff ff ff", [](Reader& r) { r.ReadUInt32(); }},
+    {"int8 from int16 -129", "d1 ff 7f", [](Reader& r) { r.ReadInt8(); }},
+    {"uint16 from uint32 65536", "ce 00 01 00 00", [](Reader& r) { r.ReadUInt16(); }},
     {"int64 from 2^63", "cf 80 00 00 00 00 00 00 00", [](Reader& r) { r.ReadInt64(); }},
     {"int from nil", "c0", [](Reader& r) { r.ReadInt32(); }},
     {"int from float", "ca 3f 00 00 00", [](Reader& r) { r.ReadInt32(); }},
@@ -223,6 +227,74 @@ TEST(Reader, MalformedInputFailsWithTheOffset)
         } catch (const SerializationError& error) {
             EXPECT_NE(std::string(error.what()).find(" at offset "), std::string::npos)
                 << malformed.name << ": " << error.what();
+        }
+    }
+}
+
+// Forms read in one step from their first byte, each ending exactly at the end of the input:
+// read whole there, and cut one byte short an error at the value, never a read past the end.
+struct EndCase {
+    const char* name;
+    const char* value;
+    std::function<void(Reader&)> read;
+};
+
+const auto readBytes = [](Reader& r) { r.ReadStringBytes(); };
+const auto readArray = [](Reader& r) {
+    for (uint32_t n = r.ReadArrayHeader(); n > 0; --n)
+        r.Skip();
+};
+const auto readMap = [](Reader& r) {
+    for (uint32_t n = r.ReadMapHeader(); n > 0; --n) {
+        r.Skip();
+        r.Skip();
+    }
+};
+
+const EndCase endCases[] = {
+    {"fixstr", "a3 61 62 63", readBytes},
+    {"fixstr of 31 bytes",
+        "bf 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61", readBytes},
+    {"fixarray", "93 01 02 03", readArray},
+    {"fixarray of 15", "9f 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f", readArray},
+    {"fixmap", "82 01 02 03 04", readMap},
+    {"uint8", "cc ff", [](Reader& r) { r.ReadUInt8(); }},
+    {"uint16", "cd ff ff", [](Reader& r) { r.ReadUInt16(); }},
+    {"uint32", "ce ff ff ff ff", [](Reader& r) { r.ReadUInt32(); }},
+    {"int8", "d0 80", [](Reader& r) { r.ReadInt8(); }},
+    {"int16", "d1 80 00", [](Reader& r) { r.ReadInt16(); }},
+    {"int32", "d2 80 00 00 00", [](Reader& r) { r.ReadInt32(); }},
+    {"uint32 as int64", "ce ff ff ff ff", [](Reader& r) { r.ReadInt64(); }},
+    {"skipped fixstr", "a2 61 62", skip},
+    {"skipped uint16", "cd 01 02", skip},
+    {"skipped int32", "d2 01 02 03 04", skip},
+    {"skipped uint64", "cf 01 02 03 04 05 06 07 08", skip},
+    {"skipped float32", "ca 3f 00 00 00", skip},
+    {"skipped float64", "cb 3f e0 00 00 00 00 00 00", skip},
+    {"skipped fixext1", "d4 01 02", skip},
+    {"skipped fixext16", "d8 01 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f", skip},
+    {"skipped array of short forms", "93 cc 01 a1 61 cb 00 00 00 00 00 00 00 00", skip},
+};
+
+TEST(Reader, ShortFormsEndingAtTheEndOfTheInput)
+{
+    for (const EndCase& end : endCases) {
+        // A nil before the value, so that its offset is not the start of the input.
+        std::vector<uint8_t> whole = Concat(Hex("c0"), Hex(end.value));
+        Reader reader(whole);
+        reader.ReadNil();
+        EXPECT_NO_THROW(end.read(reader)) << end.name;
+        EXPECT_TRUE(reader.End()) << end.name;
+
+        std::vector<uint8_t> cut(whole.begin(), whole.end() - 1);
+        Reader shortReader(cut);
+        shortReader.ReadNil();
+        try {
+            end.read(shortReader);
+            ADD_FAILURE() << end.name << ": no error";
+        } catch (const SerializationError& error) {
+            EXPECT_NE(std::string(error.what()).find(" at offset "), std::string::npos)
+                << end.name << ": " << error.what();
         }
     }
 }

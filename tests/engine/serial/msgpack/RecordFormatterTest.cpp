@@ -243,6 +243,68 @@ TEST(RecordFormatter, AKeyMatchesOnlyItsOwnNameByteForByte)
     (std::make_index_sequence<12> {});
 }
 
+// Names that only their last or first byte tells apart, in each way the matcher compares.
+struct Twins {
+    int32_t Ab = 0, Ba = 0, Name = 0, Nama = 0, AssetCodeA = 0, AssetCodeB = 0, LongNameOfSeventeenA = 0,
+            LongNameOfSeventeenB = 0;
+    std::optional<std::string> Text;
+    static constexpr auto SerialFields()
+    {
+        return std::tuple {Field("ab", &Twins::Ab), Field("ba", &Twins::Ba), Field("Name", &Twins::Name),
+            Field("Nama", &Twins::Nama), Field("AssetCodeA", &Twins::AssetCodeA),
+            Field("AssetCodeB", &Twins::AssetCodeB), Field("LongNameOfSeventA", &Twins::LongNameOfSeventeenA),
+            Field("LongNameOfSeventB", &Twins::LongNameOfSeventeenB), Field("Text", &Twins::Text)};
+    }
+    bool operator==(const Twins&) const = default;
+};
+
+TEST(RecordFormatter, SameLengthNamesReachTheirOwnFieldsInAnyOrder)
+{
+    const Twins expected {1, 2, 3, 4, 5, 6, 7, 8, "t"};
+    auto entries = [](std::vector<int> order) {
+        const char* names[]
+            = {"ab", "ba", "Name", "Nama", "AssetCodeA", "AssetCodeB", "LongNameOfSeventA", "LongNameOfSeventB"};
+        std::vector<std::function<void(Writer&)>> out;
+        for (int i : order) {
+            out.push_back(Key(names[i]));
+            out.push_back(Int(i + 1));
+        }
+        out.push_back(Key("Text"));
+        out.push_back([](Writer& w) { w.WriteString("t"); });
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> order;
+    };
+    const Case cases[] = {{"declared order", {0, 1, 2, 3, 4, 5, 6, 7}}, {"reversed", {7, 6, 5, 4, 3, 2, 1, 0}},
+        {"each pair swapped", {1, 0, 3, 2, 5, 4, 7, 6}}, {"in order after one out of it", {1, 2, 3, 4, 5, 6, 7, 0}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Serializer::Deserialize<Twins>(MapOf(entries(c.order)), Options {}), expected) << c.name;
+
+    // A later nil empties an optional text read before it, and a later text replaces it.
+    Twins read = Serializer::Deserialize<Twins>(
+        MapOf({Key("Text"), [](Writer& w) { w.WriteString(std::string(64, 'x')); }, Key("Text"), nil}), Options {});
+    EXPECT_FALSE(read.Text);
+    read = Serializer::Deserialize<Twins>(MapOf({Key("Text"), [](Writer& w) { w.WriteString(std::string(64, 'x')); },
+                                              Key("Text"), [](Writer& w) { w.WriteString("y"); }}),
+        Options {});
+    EXPECT_EQ(read.Text, "y");
+}
+
+TEST(RecordFormatter, EveryTruncationOfARecordFails)
+{
+    // Cuts inside a key that the in-order match reads in one compare, inside a value and
+    // between entries.
+    Twins row {1, 200, -3, 70000, 5, -70000, 7, 8, std::string(40, 'q')};
+    std::vector<uint8_t> bytes = Serializer::Serialize(row, Options {});
+    ASSERT_EQ(Serializer::Deserialize<Twins>(bytes, Options {}), row);
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_THROW(Serializer::Deserialize<Twins>(cut, Options {}), SerializationError) << size << " bytes";
+    }
+}
+
 struct RejectCase {
     const char* name;
     std::vector<uint8_t> input;
