@@ -5,6 +5,7 @@
 #include "story/StoryPlayAutoButtonView.h"
 #include "story/StoryPlayDialogView.h"
 #include "story/StoryPlayMenuView.h"
+#include "story/TalkSelectionAssets.h"
 
 #include "framework/ButtonView.h"
 #include "framework/InvisibleGraphic.h"
@@ -146,6 +147,8 @@ void StoryPlayDialogAssets::BuildStoryPlayDialogView(engine::Node& root)
     back.AddComponent<InvisibleGraphic>();
     parts.backPointerDownTrigger = &back.AddComponent<engine::PointerDownTrigger>();
     back.SetActive(false);
+    parts.talkSelectionsView = &TalkSelectionAssets::BuildTalkSelectionsView(ui);
+    parts.routeTalkSelectionsView = &TalkSelectionAssets::BuildRouteTalkSelectionsView(ui);
 
     engine::Node& screenShot = engine::Node::Create("ScreenShotCamera", &root);
     parts.screenShotCameraView = &screenShot.AddComponent<ScreenShotCameraView>();

@@ -15,10 +15,11 @@ class StoryPlayMenuView;
 // The story play dialog's template, "UI/Prefabs/StoryPlayDialogView": a background camera
 // with a black background, the window camera "Window Camera UI" that draws the stage with its
 // three canvases (see StoryAssets), and on the stage's UI canvas the menu with its toggle and
-// five buttons in the top right corner, the auto button above the text window's right end and
-// the back area, which stays inactive. The UI canvas's animator fades the UI out and back on
-// its bool "Show"; faded out, the UI lets touches through to the stage's tap area. The
-// screenshot hook captures after the window camera has drawn.
+// five buttons in the top right corner, the auto button above the text window's right end, the
+// back area, which stays inactive, and the two talk-selection lists (see TalkSelectionAssets).
+// The UI canvas's animator fades the UI out and back on its bool "Show"; faded out, the UI lets
+// touches through to the stage's tap area. The screenshot hook captures after the window camera
+// has drawn.
 //
 // Animator states: the menu "Story_Menu_open" and "Story_Menu_close" on its buttons' group
 // (closed, the buttons are inactive, so a touch there reaches the stage below); the auto

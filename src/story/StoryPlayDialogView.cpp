@@ -7,6 +7,7 @@
 #include "framework/TamberLogger.h"
 
 #include "engine/async/FrameAwaitables.h"
+#include "engine/rx/Merge.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -40,6 +41,8 @@ void StoryPlayDialogView::SetParts(const Parts& parts)
     _menuView = parts.menuView;
     _autoButtonView = parts.autoButtonView;
     _backPointerDownTrigger = parts.backPointerDownTrigger;
+    _talkSelectionsView = parts.talkSelectionsView;
+    _routeTalkSelectionsView = parts.routeTalkSelectionsView;
     _canvasUiAnimator = parts.canvasUiAnimator;
     _uiRootCanvas = parts.uiRootCanvas;
     _blind = parts.blind;
@@ -53,7 +56,8 @@ bool StoryPlayDialogView::HasAllParts() const
             return false;
     return _storyPlayView && _storyPlayView->Text() && _stillView && _timelineView && _menuView
         && _menuView->HasAllParts() && _autoButtonView && _autoButtonView->HasAllParts() && _backPointerDownTrigger
-        && _canvasUiAnimator && _uiRootCanvas && _blind && _screenShotCameraView;
+        && _talkSelectionsView && _routeTalkSelectionsView && _canvasUiAnimator && _uiRootCanvas && _blind
+        && _screenShotCameraView;
 }
 
 std::vector<engine::Camera*> StoryPlayDialogView::Cameras() const
@@ -68,7 +72,26 @@ void StoryPlayDialogView::Initialize(const IAssetMap& assetMap)
 {
     DialogView::Initialize();
     _storyPlayView->Initialize(assetMap);
+    _talkSelectionsView->Initialize();
+    _routeTalkSelectionsView->Initialize();
     SetActiveBack(false);
+}
+
+engine::Observable<int32_t> StoryPlayDialogView::SelectTalkSelectionEvent() const
+{
+    return engine::Merge(_talkSelectionsView->SelectEvent(), _routeTalkSelectionsView->SelectEvent());
+}
+
+engine::Task<void> StoryPlayDialogView::ShowTalkSelectionsAsync(
+    const TalkSelectionGroupModel& group, const UserChapter& userChapter)
+{
+    return _talkSelectionsView->ShowAsync(group, userChapter);
+}
+
+engine::Task<void> StoryPlayDialogView::ShowRouteTalkSelectionsAsync(
+    const TalkSelectionGroupModel& group, const UserChapter& userChapter)
+{
+    return _routeTalkSelectionsView->ShowAsync(group, userChapter);
 }
 
 engine::Observable<engine::Unit> StoryPlayDialogView::BackEvent() const

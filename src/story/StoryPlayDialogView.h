@@ -5,6 +5,7 @@
 #include "story/StoryPlayAutoButtonView.h"
 #include "story/StoryPlayMenuView.h"
 #include "story/StoryPlaySetting.h"
+#include "story/StoryPlayTalkSelectionsView.h"
 #include "story/StoryPlayView.h"
 #include "story/TimelineView.h"
 
@@ -34,6 +35,8 @@ namespace ostrel {
 
 class IAssetRequestHandler;
 class StoryPlayDialogModel;
+class TalkSelectionGroupModel;
+class UserChapter;
 
 // The story player's view, the one the presenter talks to: the reader's actions as streams
 // (menu, auto button, taps, still), and the presenter's orders passed on to the stage, the still,
@@ -53,6 +56,8 @@ public:
         StoryPlayMenuView* menuView = nullptr;
         StoryPlayAutoButtonView* autoButtonView = nullptr;
         engine::PointerDownTrigger* backPointerDownTrigger = nullptr;
+        StoryPlayTalkSelectionsView* talkSelectionsView = nullptr;
+        StoryPlayTalkSelectionsView* routeTalkSelectionsView = nullptr;
         engine::Animator* canvasUiAnimator = nullptr;
         engine::Canvas* uiRootCanvas = nullptr;
         engine::Node* blind = nullptr;
@@ -83,6 +88,8 @@ public:
     // Never fires: the back area stays inactive.
     engine::Observable<engine::Unit> BackEvent() const;
     engine::Observable<engine::Unit> StillClickEvent() const { return _stillView->ClickEvent(); }
+    // The position of the option chosen in either talk-selection list.
+    engine::Observable<int32_t> SelectTalkSelectionEvent() const;
 
     StoryPlayView* GetStoryPlayView() const { return _storyPlayView.Get(); }
     TimelineView* GetTimelineView() const { return _timelineView.Get(); }
@@ -93,6 +100,16 @@ public:
         engine::CancellationToken token, std::shared_ptr<const IAssetMap> assetMap);
     void SetIsAuto(bool isAuto) { _autoButtonView->SetIsAuto(isAuto); }
     void SetIsOpen(bool isOpen) { _menuView->SetIsOpen(isOpen); }
+    engine::Task<void> ShowTalkSelectionsAsync(const TalkSelectionGroupModel& group, const UserChapter& userChapter);
+    engine::Task<void> ShowRouteTalkSelectionsAsync(
+        const TalkSelectionGroupModel& group, const UserChapter& userChapter);
+    engine::Task<void> SelectTalkSelectionsAsync(int32_t index) { return _talkSelectionsView->SelectAsync(index); }
+    engine::Task<void> SelectRouteTalkSelectionsAsync(int32_t index)
+    {
+        return _routeTalkSelectionsView->SelectAsync(index);
+    }
+    StoryPlayTalkSelectionsView* TalkSelectionsView() const { return _talkSelectionsView.Get(); }
+    StoryPlayTalkSelectionsView* RouteTalkSelectionsView() const { return _routeTalkSelectionsView.Get(); }
     void ShowStill(std::shared_ptr<engine::RenderTexture> renderTexture);
     void HideStill();
     void SetActiveStillRaycastTarget(bool active);
@@ -123,6 +140,8 @@ private:
     engine::ObjectPtr<StoryPlayMenuView> _menuView;
     engine::ObjectPtr<StoryPlayAutoButtonView> _autoButtonView;
     engine::ObjectPtr<engine::PointerDownTrigger> _backPointerDownTrigger;
+    engine::ObjectPtr<StoryPlayTalkSelectionsView> _talkSelectionsView;
+    engine::ObjectPtr<StoryPlayTalkSelectionsView> _routeTalkSelectionsView;
     engine::ObjectPtr<engine::Animator> _canvasUiAnimator;
     engine::ObjectPtr<engine::Canvas> _uiRootCanvas;
     engine::ObjectPtr<engine::Node> _blind;

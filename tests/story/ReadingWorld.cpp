@@ -1,6 +1,11 @@
 #include "ReadingWorld.h"
 
+#include "story/StoryAssets.h"
 #include "story/StoryLogDialogAssets.h"
+#include "story/StoryPlayDialogAssets.h"
+
+#include "sound/BgmManager.h"
+#include "sound/SeManager.h"
 
 #include "masterdata/database/DatabaseBuilder.h"
 
@@ -58,7 +63,15 @@ void AddSprite(engine::MemoryAssetProvider& memory, const std::string& address)
 
 ReadingWorld::ReadingWorld()
 {
+    _previousClock = engine::Clock::Install(clock);
+    _previousShares = engine::ShareSheet::Install(shares);
+    _previousAttribution = engine::AttributionService::Install(attribution);
+    _previousInfo = engine::ApplicationInfo::Install(
+        std::make_shared<engine::FixedApplicationInfo>("ostrel.test", "1.0", folder.Path()));
+    attribution->Start({});
     StoryLogDialogAssets::Register(*templates);
+    StoryAssets::Register(*templates);
+    StoryPlayDialogAssets::Register(*templates);
     assets->Add("Master/MasterData_reading", engine::TextAsset(MasterFile()));
     for (const char* address :
         {"Images/Character/icon/character_icon_round_sorune", "Images/Character/icon/character_icon_round_yunaki",
@@ -69,6 +82,10 @@ ReadingWorld::ReadingWorld()
 
     MasterManager::Instance().SetResourceLoader(Application::Instance()->ResourceLoader());
     Await(MasterManager::Instance().LoadAsync("reading"));
+    Await(BgmManager::InitializeAsync());
+    Await(SeManager::InitializeAsync());
+    // The sound manager took the interface sounds over; the test listens to them.
+    IInterfaceSounds::Install(sounds);
     saveData->chapters = {std::make_shared<UserChapter>(1, 0, 0), std::make_shared<UserChapter>(2, 0, 0)};
     _current.emplace(saveData);
 }
@@ -76,11 +93,72 @@ ReadingWorld::ReadingWorld()
 ReadingWorld::~ReadingWorld()
 {
     _current.reset();
+    engine::ApplicationInfo::Install(_previousInfo);
+    engine::AttributionService::Install(_previousAttribution);
+    engine::ShareSheet::Install(_previousShares);
+    engine::Clock::Install(_previousClock);
 }
 
 void ReadingWorld::AddScenario(const Story& story)
 {
     assets->Add(Story::ScenarioAddress(story.Id), engine::TextAsset(story.Encode()));
+}
+
+} // namespace ostrel::testing
+
+namespace ostrel::testing {
+
+std::shared_ptr<StoryPlayDialogModel> ReadingWorld::Reading(int32_t storyId, std::vector<Paragraph> paragraphs)
+{
+    Story story;
+    story.Id = storyId;
+    story.Paragraphs = std::move(paragraphs);
+    AddScenario(story);
+    const MasterStory& row = MasterManager::Instance().Database()->MasterStoryTable().FindById(storyId);
+    return std::make_shared<StoryPlayDialogModel>(std::move(story), row);
+}
+
+engine::Task<LocatorParameters> ReadingWorld::Play(std::shared_ptr<StoryPlayDialogModel> model, bool proceedNext,
+    bool canProceedNext, std::shared_ptr<AssetMap> assetMap)
+{
+    using Keys = StoryPlayDialogPresenter::ParameterKeys;
+    LocatorParameters parameters;
+    parameters.Add(Keys::StoryPlayDialogModel, std::move(model));
+    parameters.Add(Keys::ProceedNext, proceedNext);
+    parameters.Add(Keys::CanProceedNext, canProceedNext);
+    if (assetMap)
+        parameters.Add(Keys::AssetMap, std::move(assetMap));
+    return Open<StoryPlayDialogPresenter>(std::move(parameters));
+}
+
+std::shared_ptr<StoryPlayDialogPresenter> ReadingWorld::Player() const
+{
+    for (const auto& modal : Application::Instance()->ModalPresenters())
+        if (auto player = std::dynamic_pointer_cast<StoryPlayDialogPresenter>(modal))
+            return player;
+    return nullptr;
+}
+
+void ReadingWorld::TapStage()
+{
+    input.Tap(Player()->View()->GetStoryPlayView()->TapScreenTrigger()->GetNode());
+}
+
+bool ReadingWorld::ReadUntil(const std::function<bool()>& done, int limit)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (done())
+            return true;
+        auto player = Top<StoryPlayDialogPresenter>();
+        // Not through the options of a talk selection, which lie over the stage.
+        if (i % 10 == 9 && player && !player->View()->TalkSelectionsView()->GetNode().ActiveSelf()
+            && !player->View()->RouteTalkSelectionsView()->GetNode().ActiveSelf())
+            TapStage();
+        Frame();
+    }
+    const bool reached = done();
+    EXPECT_TRUE(reached) << "still not done after " << limit << " frames";
+    return reached;
 }
 
 } // namespace ostrel::testing

@@ -3,16 +3,27 @@
 #include "DialogWorld.h"
 #include "RecordingSaveData.h"
 
+#include "story/StoryPlayDialogModel.h"
+#include "story/StoryPlayDialogPresenter.h"
+
 #include "masterdata/MasterManager.h"
 #include "masterdata/scenario/Story.h"
+
+#include "engine/core/Clock.h"
+#include "engine/services/ApplicationInfo.h"
+#include "engine/services/RecordingAttributionService.h"
+#include "engine/services/RecordingShareSheet.h"
+
+#include "support/TempFolder.h"
 
 #include <memory>
 #include <optional>
 
 namespace ostrel::testing {
 
-// The dialog world with a small master data loaded, recording player data current and the
-// story player's pictures and scenarios in memory.
+// The dialog world with a small master data loaded, recording player data current, the story
+// player's templates, pictures and scenarios in memory, the music and sound managers, a virtual
+// clock, and recording share sheet and attribution.
 //
 // Master content. Chapter 1 (character 1, sub-chapter 10 "第一章" "出会い") holds stories 1
 // (free, unlocks 2, opening and closing titles), 2 (a ticket, unlocks 3), 3, 103 and 114 (route
@@ -29,6 +40,16 @@ public:
 
     // The scenario file of the story, in memory for the player to load.
     void AddScenario(const Story& story);
+    // A reading of the master story with these paragraphs (their scenario added too).
+    std::shared_ptr<StoryPlayDialogModel> Reading(int32_t storyId, std::vector<Paragraph> paragraphs);
+    // Opens the story player on the reading and runs frames until it is on the modal stack.
+    engine::Task<LocatorParameters> Play(std::shared_ptr<StoryPlayDialogModel> model, bool proceedNext = true,
+        bool canProceedNext = false, std::shared_ptr<AssetMap> assetMap = nullptr);
+    std::shared_ptr<StoryPlayDialogPresenter> Player() const;
+    // A tap on the stage, delivered in the next frame.
+    void TapStage();
+    // Taps the stage every few frames until the predicate holds.
+    bool ReadUntil(const std::function<bool()>& done, int limit = 3000);
     // Runs frames until the task completes and returns its result.
     template <class T> T Await(engine::Task<T> task, int limit = 600)
     {
@@ -38,9 +59,18 @@ public:
 
     MasterManager::ScopedInstance master;
     std::shared_ptr<RecordingSaveData> saveData = std::make_shared<RecordingSaveData>();
+    std::shared_ptr<engine::VirtualClock> clock = std::make_shared<engine::VirtualClock>();
+    std::shared_ptr<engine::RecordingShareSheet> shares = std::make_shared<engine::RecordingShareSheet>();
+    std::shared_ptr<engine::RecordingAttributionService> attribution
+        = std::make_shared<engine::RecordingAttributionService>();
+    TempFolder folder;
 
 private:
     std::optional<CurrentSaveData> _current;
+    std::shared_ptr<engine::Clock> _previousClock;
+    std::shared_ptr<engine::ShareSheet> _previousShares;
+    std::shared_ptr<engine::AttributionService> _previousAttribution;
+    std::shared_ptr<engine::ApplicationInfo> _previousInfo;
 };
 
 } // namespace ostrel::testing
