@@ -37,7 +37,9 @@ Paragraph Line(const std::string& message, const std::string& speaker = "")
     cells.message = message;
     if (!speaker.empty())
         cells.speaker = speaker;
-    return MakeParagraph(cells);
+    Paragraph paragraph = MakeParagraph(cells);
+    paragraph.LogMessage = message;
+    return paragraph;
 }
 
 Paragraph Choice(int32_t group, const std::string& message = "どうする？")
@@ -530,7 +532,7 @@ TEST(StoryPlayDialogPresenter, ReadSecondsAreTheWholeElapsedSecondsWithinThirtyT
     };
     const engine::LocalDateTime from {2026, 1, 1, 10, 0, 0, 0};
     for (const Case& c : {Case {125, 125}, Case {59, 59}, Case {60, 60}, Case {-30, 0},
-             Case {int64_t(1) << 40, std::numeric_limits<int32_t>::max()}}) {
+             Case {int64_t(1) << 32, std::numeric_limits<int32_t>::max()}}) {
         SCOPED_TRACE(c.elapsed);
         engine::LocalDateTime now = engine::TimeZone::Utc().ToLocal(from.Instant() + std::chrono::seconds(c.elapsed));
         EXPECT_EQ(Presenter::ReadSeconds(from, now), c.seconds);
