@@ -1,5 +1,6 @@
 // Master-data load and look-ups against baselines, in one run:
-//  - MemoryDatabase from the bytes of a synthetic file of about 300,000 rows (LZ4 on) against
+//  - MemoryDatabase from the bytes of a synthetic file of about 300,000 rows (LZ4 on), on one
+//    thread and on four, against
 //    msgpack-cxx written the ways a speed-minded user would (common/MsgpackCxxRecords.h), the
 //    peer decoding the same segments and building the same tables, indexes and database; its
 //    object-tree use is kept, labelled naive;
@@ -160,6 +161,10 @@ bool SameRows(const MemoryDatabase& a, const MemoryDatabase& b)
 void CheckAgreement()
 {
     MemoryDatabase ours(File().bytes);
+    MemoryDatabase::LoadOptions threads;
+    threads.threads = 4;
+    if (!SameRows(ours, MemoryDatabase(File().bytes, threads)))
+        throw std::runtime_error("the load on four threads differs from the load in turn");
     for (PeerForm form : {PeerForm::Parse, PeerForm::Unpack, PeerForm::Naive})
         if (!SameRows(ours, *LoadWithMsgpackCxx(File().bytes, form)))
             throw std::runtime_error("the peer's tables differ from ours");
@@ -199,6 +204,18 @@ void BM_Load_MemoryDatabase(benchmark::State& state)
 {
     for (auto _ : state) {
         MemoryDatabase database(File().bytes);
+        benchmark::DoNotOptimize(&database);
+    }
+    SetLoadCounters(state);
+}
+
+// The load on as many threads as the client gives it.
+void BM_Load_MemoryDatabaseThreads(benchmark::State& state)
+{
+    MemoryDatabase::LoadOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        MemoryDatabase database(File().bytes, options);
         benchmark::DoNotOptimize(&database);
     }
     SetLoadCounters(state);
@@ -351,6 +368,7 @@ void BM_FindRangeByStoryId_Multimap(benchmark::State& state)
 }
 
 BENCHMARK(BM_Load_MemoryDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load_MemoryDatabaseThreads)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Load_MsgpackCxxParse)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Load_MsgpackCxxUnpack)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Load_MsgpackCxxNaive)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -373,6 +391,10 @@ int main(int argc, char** argv)
     return bench::RunAndCompare(argc, argv, [](const bench::RatioReporter& reporter) {
         reporter.PrintSpeedup("load, one thread, same tables and indexes", "BM_Load_MemoryDatabase",
             {"BM_Load_MsgpackCxxParse", "BM_Load_MsgpackCxxUnpack"}, 2.0);
+        reporter.PrintSpeedup("load, 4 threads, same tables and indexes", "BM_Load_MemoryDatabaseThreads/4",
+            {"BM_Load_MsgpackCxxParse", "BM_Load_MsgpackCxxUnpack"}, 5.0);
+        reporter.PrintSpeedup(
+            "load, 4 threads against ours on one", "BM_Load_MemoryDatabaseThreads/4", {"BM_Load_MemoryDatabase"});
         reporter.PrintSpeedup("load, naive peer", "BM_Load_MemoryDatabase", {"BM_Load_MsgpackCxxNaive"});
         reporter.PrintSpeedup("skip", "BM_Limit_SkipOurs", {"BM_Limit_SkipMsgpackCxx"}, 1.0);
         reporter.PrintCost(

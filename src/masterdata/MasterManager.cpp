@@ -12,8 +12,10 @@
 #include "engine/io/WriteFileAtomically.h"
 #include "engine/net/WebRequest.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace ostrel {
@@ -59,6 +61,14 @@ std::string MasterManager::GetRemoteMasterDataPath(const BuildSettings& settings
     return settings.Get("BaseMasterDataURI") + std::string(dataVersion) + std::string(MasterDataExtension);
 }
 
+MemoryDatabase::LoadOptions MasterManager::LoadOptions()
+{
+    // As many threads as the worker pool has: the load blocks the frame it runs in.
+    MemoryDatabase::LoadOptions options;
+    options.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return options;
+}
+
 std::string MasterManager::GetRemoteMasterDataPath(std::string_view dataVersion)
 {
     return GetRemoteMasterDataPath(*BuildSettings::Current(), dataVersion);
@@ -84,7 +94,7 @@ engine::Task<bool> MasterManager::LoadMasterDataFromRemote(std::string localPath
     if (request.Result() != engine::net::WebRequestResult::Success)
         co_return false;
     std::vector<uint8_t> bytes = request.TakeDownloadedBytes();
-    _database = std::make_shared<const MemoryDatabase>(bytes);
+    _database = std::make_shared<const MemoryDatabase>(bytes, LoadOptions());
     SaveMasterData(bytes, localPath);
     co_return true;
 }
@@ -119,7 +129,7 @@ engine::Task<bool> MasterManager::LoadMasterDataFromLocal(std::string fileName)
     if (!asset)
         throw engine::AssetLoadException(address, "The master data at \"" + address + "\" yielded no asset");
     // The database copies what it needs, so the asset may go once it is built.
-    _database = std::make_shared<const MemoryDatabase>(asset->Bytes());
+    _database = std::make_shared<const MemoryDatabase>(asset->Bytes(), LoadOptions());
     co_return true;
 }
 

@@ -81,6 +81,7 @@ public:
 
 private:
     engine::Task<bool> LoadMasterDataFromLocal(std::string fileName);
+    static MemoryDatabase::LoadOptions LoadOptions();
 
     std::shared_ptr<IResourceLoader> _resourceLoader;
     std::shared_ptr<const MemoryDatabase> _database;

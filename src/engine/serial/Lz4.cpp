@@ -42,7 +42,7 @@ void CheckBudget(uint64_t length, size_t maxLength, size_t offset)
             offset);
 }
 
-PlainBytes ReadBlock(Reader& reader, size_t maxLength)
+PlainBytes ReadBlock(Reader& reader, size_t maxLength, const Claim& claim)
 {
     size_t offset = reader.Offset();
     ExtHeader header = reader.ReadExtHeader();
@@ -53,12 +53,14 @@ PlainBytes ReadBlock(Reader& reader, size_t maxLength)
     std::span<const uint8_t> block = payload.ReadRaw(payload.Remaining());
     size_t length = CheckedLength(static_cast<uint64_t>(declared), block.size(), offset);
     CheckBudget(length, maxLength, offset);
+    if (claim)
+        claim(length);
     PlainBytes plain(length);
     DecompressInto(block, plain.Data(), length, offset);
     return plain;
 }
 
-PlainBytes ReadBlockArray(Reader& reader, size_t maxLength)
+PlainBytes ReadBlockArray(Reader& reader, size_t maxLength, const Claim& claim)
 {
     size_t offset = reader.Offset();
     uint32_t count = reader.ReadArrayHeader();
@@ -92,6 +94,8 @@ PlainBytes ReadBlockArray(Reader& reader, size_t maxLength)
                 "LZ4 block array exceeds " + std::to_string(MaxDecompressedLength) + " bytes", offset);
     }
     CheckBudget(total, maxLength, offset);
+    if (claim)
+        claim(total);
     PlainBytes plain(total);
     size_t at = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
@@ -154,7 +158,7 @@ std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader, size_t max
     return std::vector<uint8_t>(plain->Span().begin(), plain->Span().end());
 }
 
-std::optional<PlainBytes> TryReadPlain(Reader& reader, size_t maxLength)
+std::optional<PlainBytes> TryReadPlain(Reader& reader, size_t maxLength, const Claim& claim)
 {
     if (reader.End())
         return std::nullopt;
@@ -162,13 +166,13 @@ std::optional<PlainBytes> TryReadPlain(Reader& reader, size_t maxLength)
     if (type == MessagePackType::Extension) {
         if (!IsExtOfType(reader, BlockExtType))
             return std::nullopt;
-        return ReadBlock(reader, maxLength);
+        return ReadBlock(reader, maxLength, claim);
     }
     if (type == MessagePackType::Array) {
         Reader ahead = reader;
         if (ahead.ReadArrayHeader() == 0 || ahead.End() || !IsExtOfType(ahead, BlockArrayExtType))
             return std::nullopt;
-        return ReadBlockArray(reader, maxLength);
+        return ReadBlockArray(reader, maxLength, claim);
     }
     return std::nullopt;
 }

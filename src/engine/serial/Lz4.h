@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,7 +49,11 @@ private:
 // If the reader stands at a value in either form, consumes it and returns the plain bytes;
 // otherwise leaves the reader where it was and returns nothing. A caller with a tighter budget
 // than MaxDecompressedLength passes it: a form declaring more plain bytes fails unallocated.
-std::optional<PlainBytes> TryReadPlain(Reader& reader, size_t maxLength = MaxDecompressedLength);
+// `claim`, if given, hears the plain length before anything is allocated for it, and may throw
+// to refuse it: how a budget shared by several readers is charged first.
+using Claim = std::function<void(size_t length)>;
+std::optional<PlainBytes> TryReadPlain(
+    Reader& reader, size_t maxLength = MaxDecompressedLength, const Claim& claim = nullptr);
 // The same, the plain bytes in a vector.
 std::optional<std::vector<uint8_t>> TryReadCompressed(Reader& reader, size_t maxLength = MaxDecompressedLength);
 

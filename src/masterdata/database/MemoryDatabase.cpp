@@ -2,6 +2,7 @@
 
 #include "masterdata/database/DatabaseBuilder.h"
 #include "masterdata/database/ImmutableBuilder.h"
+#include "masterdata/database/LoadWorkers.h"
 #include "masterdata/database/MasterDatabaseError.h"
 #include "masterdata/database/MasterTableResolver.h"
 
@@ -12,6 +13,7 @@
 #include "engine/serial/Serializer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -88,7 +90,8 @@ void RequireDisjointSegments(const Header& header)
     }
 }
 
-// Counts the decompressed bytes and the rows' memory of one load against its allowance.
+// Counts the decompressed bytes and the rows' memory of one load against its allowance; the
+// tables read at once charge it together.
 class LoadBudget {
 public:
     LoadBudget(size_t fileSize, size_t bytesPerFileByte)
@@ -98,31 +101,59 @@ public:
     {
     }
 
-    size_t Left() const { return _left; }
+    size_t Left() const { return _left.load(std::memory_order_relaxed); }
 
     void Charge(uint64_t bytes, const std::string& what, size_t offset)
     {
-        if (bytes > _left) {
-            throw engine::serial::SerializationError(what + " exceed the " + std::to_string(_left)
-                    + " bytes left of the load budget of " + std::to_string(_total) + " bytes",
-                offset);
-        }
-        _left -= static_cast<size_t>(bytes);
+        size_t left = Left();
+        do {
+            if (bytes > left) {
+                throw engine::serial::SerializationError(what + " exceed the " + std::to_string(left)
+                        + " bytes left of the load budget of " + std::to_string(_total) + " bytes",
+                    offset);
+            }
+        } while (!_left.compare_exchange_weak(left, left - static_cast<size_t>(bytes), std::memory_order_relaxed));
     }
 
 private:
     size_t _total;
-    size_t _left;
+    std::atomic<size_t> _left;
 };
 
+// Offsets count within the segment, so a message says which one.
+template <class Run> void NamingTheTable(std::string_view name, Run run)
+{
+    try {
+        run();
+    } catch (const engine::serial::SerializationError& error) {
+        throw engine::serial::SerializationError("Master data table \"" + std::string(name) + "\": " + error.what());
+    }
+}
+
+// Tables of this many rows or more, with more than one thread, are read in row ranges at once.
+constexpr uint32_t SplitRows = 16384;
+constexpr uint32_t RangeRows = 8192;
+
+// One table read in row ranges: the rows made first, each range read into its own, and the
+// table built by whichever range finishes last.
+template <class Table> struct SplitRead {
+    using Row = typename Table::Row;
+    SplitRead(engine::serial::Lz4::PlainBytes bytes, size_t count) : plain(std::move(bytes)), rows(count) { }
+    engine::serial::Lz4::PlainBytes plain;
+    std::vector<Row> rows;
+    std::atomic<size_t> rangesLeft = 0;
+};
+
+// Reads one table into `slot`, adding to `workers` the row ranges of a large one.
 template <class Table>
-std::shared_ptr<const Table> ReadTable(
-    const Header& header, std::span<const uint8_t> body, const engine::serial::Options& options, LoadBudget& budget)
+void ReadTable(const Header& header, std::span<const uint8_t> body, const engine::serial::Options& options,
+    LoadBudget& budget, LoadWorkers& workers, std::shared_ptr<const Table>& slot)
 {
     using Row = typename Table::Row;
     auto entry = header.find(Table::Name);
     if (entry == header.end()) {
-        return std::make_shared<const Table>(std::vector<Row> {});
+        slot = std::make_shared<const Table>(std::vector<Row> {});
+        return;
     }
     const Segment& segment = entry->second;
     int64_t size = static_cast<int64_t>(body.size());
@@ -132,13 +163,11 @@ std::shared_ptr<const Table> ReadTable(
             + std::to_string(size) + " bytes");
     }
     auto bytes = body.subspan(static_cast<size_t>(segment.offset), static_cast<size_t>(segment.length));
-    try {
+    NamingTheTable(Table::Name, [&] {
         engine::serial::Reader reader(bytes);
         reader.SetMaxDepth(options.maxDepth);
-        std::optional<engine::serial::Lz4::PlainBytes> plain = engine::serial::Lz4::TryReadPlain(reader, budget.Left());
-        if (plain) {
-            budget.Charge(plain->Size(), std::to_string(plain->Size()) + " decompressed bytes", 0);
-        }
+        std::optional<engine::serial::Lz4::PlainBytes> plain = engine::serial::Lz4::TryReadPlain(reader, budget.Left(),
+            [&](size_t length) { budget.Charge(length, std::to_string(length) + " decompressed bytes", 0); });
         engine::serial::Reader rowsReader = plain ? engine::serial::Reader(plain->Span()) : reader;
         rowsReader.SetMaxDepth(options.maxDepth);
         if (rowsReader.TryReadNil()) {
@@ -154,12 +183,41 @@ std::shared_ptr<const Table> ReadTable(
                     + std::to_string(Row::MemoryPerEncodedByte) + " bytes each",
                 rowsReader.Offset());
         }
-        auto rows = MasterTableResolver::FormatterOf<std::vector<Row>>::Deserialize(rowsReader, options);
-        return std::make_shared<const Table>(std::move(rows));
-    } catch (const engine::serial::SerializationError& error) {
-        // Offsets count within the segment, so the message says which one.
-        throw engine::serial::SerializationError("Master data table \"" + entry->first + "\": " + error.what());
-    }
+        if (workers.Threads() == 1 || count < SplitRows || !plain) {
+            slot = std::make_shared<const Table>(
+                MasterTableResolver::FormatterOf<std::vector<Row>>::Deserialize(rowsReader, options));
+            return;
+        }
+        // Where each range starts, found by skipping its rows; every row is inside the array, as
+        // when the array is read whole.
+        engine::serial::Reader::DepthScope depth(ahead);
+        std::vector<size_t> starts;
+        for (uint32_t row = 0; row < count; ++row) {
+            if (row % RangeRows == 0) {
+                starts.push_back(ahead.Offset());
+            }
+            ahead.Skip();
+        }
+        auto split = std::make_shared<SplitRead<Table>>(std::move(*plain), count);
+        split->rangesLeft = starts.size();
+        for (size_t range = 0; range < starts.size(); ++range) {
+            workers.Add([split, &slot, &options, start = starts[range], first = range * RangeRows, count] {
+                NamingTheTable(Table::Name, [&] {
+                    engine::serial::Reader rows(split->plain.Span());
+                    rows.SetMaxDepth(options.maxDepth);
+                    rows.ReadRaw(start);
+                    engine::serial::Reader::DepthScope inArray(rows);
+                    size_t end = std::min<size_t>(count, first + RangeRows);
+                    for (size_t row = first; row < end; ++row) {
+                        engine::serial::Formatter<Row>::DeserializeInto(rows, split->rows[row], options);
+                    }
+                });
+                if (split->rangesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                    slot = std::make_shared<const Table>(std::move(split->rows));
+                }
+            });
+        }
+    });
 }
 
 } // namespace
@@ -188,9 +246,23 @@ MemoryDatabase::MemoryDatabase(
     engine::serial::Options options = serializerOptions;
     options.lz4 = true;
     LoadBudget budget(bytes.size(), loadOptions.decodedBytesPerFileByte);
+    LoadWorkers workers(loadOptions.threads);
+    // Largest first, so that the longest table does not start last; in file-list order on one
+    // thread, so that the first fault in that order is the one reported.
+    std::vector<std::pair<int64_t, LoadWorkers::Job>> jobs;
     MasterTableList::ForEach([&]<class Table>() {
-        std::get<std::shared_ptr<const Table>>(_tables) = ReadTable<Table>(header, body, options, budget);
+        auto entry = header.find(Table::Name);
+        jobs.emplace_back(entry == header.end() ? 0 : entry->second.length, [&] {
+            ReadTable<Table>(header, body, options, budget, workers, std::get<std::shared_ptr<const Table>>(_tables));
+        });
     });
+    if (workers.Threads() > 1) {
+        std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+    for (auto& job : jobs) {
+        workers.Add(std::move(job.second));
+    }
+    workers.Run();
 }
 
 MemoryDatabase::MemoryDatabase(std::shared_ptr<const ostrel::MasterBackgroundTable> background,

@@ -29,6 +29,9 @@ public:
         // Bytes of decompressed data plus rows in memory per byte of the file. Genuine files
         // stay well below: rows that are nearly empty take about 150 times their share of it.
         size_t decodedBytesPerFileByte = 1024;
+        // Threads that read the tables at once, the caller's included; a large table is read in
+        // row ranges. One reads the tables in turn.
+        unsigned threads = 1;
     };
 
     // Parses a master-data file. Throws MasterDatabaseError for a malformed header or segment

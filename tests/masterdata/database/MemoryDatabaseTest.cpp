@@ -414,6 +414,120 @@ TEST(MemoryDatabaseTest, LoadBudgetGrowsWithTheFileAndItsSetting)
     EXPECT_EQ(MemoryDatabase(dense, generous).MasterStoryDictionaryWordRelationTable().Count(), 100000u);
 }
 
+// Tables large enough to be read in row ranges, so that the threads meet each path.
+std::vector<uint8_t> LargeFile(const std::function<void(std::vector<uint8_t>&)>& damageStories = nullptr)
+{
+    std::vector<uint8_t> stories = PlainRows(Stories(50000));
+    if (damageStories) {
+        damageStories(stories);
+    }
+    std::vector<MasterStoryDictionaryWordRelation> relations;
+    for (int32_t i = 0; i < 40000; ++i) {
+        relations.emplace_back(1 + i / 3, 1 + (i * 7) % 5000);
+    }
+    std::vector<uint8_t> relationRows = engine::serial::Serializer::Serialize(relations, engine::serial::Options {});
+    return FileOf({{"story", Written([&](Writer& w) { engine::serial::Lz4::WriteBlock(w, stories); })},
+        {"story_dictionary_word_relation", BlockArray(relationRows)}, {"bgm", PlainRows({})}});
+}
+
+MemoryDatabase::LoadOptions Threads(unsigned threads)
+{
+    MemoryDatabase::LoadOptions options;
+    options.threads = threads;
+    return options;
+}
+
+TEST(MemoryDatabaseTest, TablesReadOnSeveralThreadsEqualThoseReadInTurn)
+{
+    std::vector<uint8_t> file = LargeFile();
+    MemoryDatabase inTurn(file, Threads(1));
+    ASSERT_EQ(inTurn.MasterStoryTable().Count(), 50000u);
+    ASSERT_EQ(inTurn.MasterStoryDictionaryWordRelationTable().Count(), 40000u);
+    for (unsigned threads : {2u, 4u, 16u}) {
+        MemoryDatabase database(file, Threads(threads));
+        MasterTableList::ForEach([&]<class Table>() {
+            EXPECT_EQ(engine::serial::Serializer::Serialize(database.Get<Table>().Rows(), engine::serial::Options {}),
+                engine::serial::Serializer::Serialize(inTurn.Get<Table>().Rows(), engine::serial::Options {}))
+                << Table::Name << " on " << threads << " threads";
+        });
+        EXPECT_EQ(database.MasterStoryTable().FindById(49999).Id(), 49999) << threads;
+    }
+}
+
+TEST(MemoryDatabaseTest, FaultsFoundOnSeveralThreadsFailTheLoadAsInTurn)
+{
+    // The rows' encoding: a map of twelve entries per story, its id first.
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* says;
+    };
+    const Case cases[] = {
+        // A row's id turned into a nil, near the end of the table: in the last range.
+        {"bad row in the last range",
+            [](std::vector<uint8_t>& rows) {
+                size_t at = rows.size() - 40;
+                while (rows[at] != 0xa2 || rows[at + 1] != 'I' || rows[at + 2] != 'd')
+                    --at;
+                rows[at + 3] = 0xc1;
+            },
+            "story"},
+        {"rows cut short", [](std::vector<uint8_t>& rows) { rows.resize(rows.size() - 5); }, "story"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = LargeFile(c.damage);
+        for (unsigned threads : {1u, 4u}) {
+            try {
+                MemoryDatabase database(file, Threads(threads));
+                ADD_FAILURE() << c.name << " on " << threads << " threads: loaded";
+            } catch (const engine::serial::SerializationError& error) {
+                EXPECT_NE(std::string(error.what()).find("Master data table \"story\""), std::string::npos)
+                    << c.name << " on " << threads << " threads: " << error.what();
+            }
+        }
+    }
+
+    // Rows sit inside their array for the depth budget on every path.
+    std::vector<uint8_t> file = LargeFile();
+    engine::serial::Options shallow = engine::serial::Serializer::DefaultOptions();
+    shallow.maxDepth = 1;
+    for (unsigned threads : {1u, 4u}) {
+        EXPECT_THROW(MemoryDatabase(file, shallow, Threads(threads)), engine::serial::SerializationError) << threads;
+    }
+    shallow.maxDepth = 2;
+    for (unsigned threads : {1u, 4u}) {
+        EXPECT_EQ(MemoryDatabase(file, shallow, Threads(threads)).MasterStoryTable().Count(), 50000u) << threads;
+    }
+
+    // The budget binds the tables read at once exactly as it binds them in turn: the least
+    // allowance that loads in turn loads on four threads, and one less fails there too.
+    auto loads = [&](size_t perByte, unsigned threads) {
+        MemoryDatabase::LoadOptions options = Threads(threads);
+        options.decodedBytesPerFileByte = perByte;
+        try {
+            MemoryDatabase database(file, options);
+            return true;
+        } catch (const engine::serial::SerializationError& error) {
+            EXPECT_NE(std::string(error.what()).find("budget"), std::string::npos) << error.what();
+            return false;
+        }
+    };
+    size_t low = 1;
+    size_t high = 1024;
+    ASSERT_TRUE(loads(high, 1));
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (loads(middle, 1)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    ASSERT_GT(low, 1u);
+    EXPECT_TRUE(loads(low, 4));
+    EXPECT_FALSE(loads(low - 1, 4));
+}
+
 TEST(MemoryDatabaseTest, SerializerOptionsGovernTheRows)
 {
     std::vector<uint8_t> plain = PlainRows(Stories(30));
