@@ -1,7 +1,16 @@
 #include "app/HeadlessRun.h"
 
-#include "app/StandInTitlePresenter.h"
-#include "app/StandInTitleView.h"
+#include "app/ClientServices.h"
+
+#include "home/HomeAssets.h"
+#include "home/StorySelectPresenter.h"
+#include "home/TitlePresenter.h"
+#include "home/TitleView.h"
+
+#include "story/StoryAssets.h"
+#include "story/StoryDialogAssets.h"
+
+#include "sound/SoundAssets.h"
 
 #include "framework/Application.h"
 #include "framework/ClassName.h"
@@ -41,10 +50,13 @@ std::string ScreenUp()
 int RunHeadless(const HeadlessRunOptions& options, std::ostream& out)
 {
     MessagePackResolverInitializer::SetupMessagePackResolver();
-    PresenterRegistry::Register<StandInTitlePresenter>();
+    PresenterRegistry::Register<TitlePresenter>();
     PresenterRegistry::Register<CommonRootPresenter>();
+    PresenterRegistry::Register<StorySelectPresenter>();
 
     engine::FrameLoop loop;
+    ClientServices::Install(options.data);
+    Connection::Setup();
     auto templates = std::make_shared<engine::TemplateRegistry>();
     auto& assets = loop.Service<engine::AssetSystem>();
     assets.AddProvider(templates);
@@ -52,13 +64,13 @@ int RunHeadless(const HeadlessRunOptions& options, std::ostream& out)
         assets.AddProvider(std::make_shared<engine::ContentDirectoryProvider>(*options.content));
     auto& scenes = loop.Service<engine::SceneManager>();
     FrameworkAssets::Register(*templates, scenes);
-    scenes.RegisterScene(std::string(StandInTitleView::SceneName), &StandInTitleView::BuildScene);
-    // The HTTP client and its per-frame scheduler exist before the first scene loads.
-    Connection::Setup();
+    SoundAssets::Register(*templates);
+    StoryDialogAssets::Register(*templates);
+    StoryAssets::Register(*templates);
+    HomeAssets::Register(*templates, scenes);
 
-    out << "ostrel: starting on " << StandInTitleView::SceneName << " headless at " << options.framesPerSecond
-        << " fps\n";
-    scenes.LoadSceneAsync(std::string(StandInTitleView::SceneName)).Forget();
+    out << "ostrel: starting on " << TitleView::SceneName << " headless at " << options.framesPerSecond << " fps\n";
+    scenes.LoadSceneAsync(std::string(TitleView::SceneName)).Forget();
     const float step = 1.0f / static_cast<float>(options.framesPerSecond);
     std::string shown;
     for (int64_t frame = 0; frame < options.frames; ++frame) {

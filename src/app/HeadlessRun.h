@@ -13,6 +13,8 @@ struct HeadlessRunOptions {
     int framesPerSecond = 60;
     // Where the client's assets are read from; none runs on the built-in templates only.
     std::optional<std::filesystem::path> content;
+    // Where the player's files are kept: settings, notifications, outbox, crash reports.
+    std::filesystem::path data;
     // Called after every frame with the frames run and the frames asked for.
     std::function<void(int64_t done, int64_t total)> onFrame;
 };

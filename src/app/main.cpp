@@ -4,6 +4,8 @@
 #include "cli/ProgressLine.h"
 #include "framework/BuildSettings.h"
 
+#include "engine/services/FilePreferenceStore.h"
+
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -22,9 +24,11 @@ int main(int argc, char** argv)
     ostrel::HeadlessRunOptions options;
     std::string settingsFile = "settings/ostrel.json";
     std::string content;
+    std::string data = engine::FilePreferenceStore::DefaultDirectory().string();
     app.add_option("--frames", options.frames, "Frames to run (default 60); a long run shows how far it is")
         ->check(CLI::Range(int64_t {0}, std::numeric_limits<int64_t>::max()));
     CLI::Option* contentOption = app.add_option("--content", content, "Read the client's assets from this folder");
+    app.add_option("--data", data, "Keep the player's files in this folder (default " + data + ")");
     app.add_option("--settings", settingsFile, "The build settings (default settings/ostrel.json)");
     // One flag per build setting, taking the place of the file's value.
     std::map<std::string, std::pair<std::string, CLI::Option*>> flags;
@@ -47,6 +51,7 @@ int main(int argc, char** argv)
             }
             options.content = content;
         }
+        options.data = data;
         ostrel::ProgressLine progress("ostrel: frame");
         options.onFrame = [&](int64_t done, int64_t total) { progress.Show(done, total); };
         return ostrel::RunHeadless(options, std::cout);

@@ -153,6 +153,7 @@ constexpr std::array<BuildSettings::Key, 20> KeyTable {{
     {"NotificationChannelId", "the id of the one local-notification channel", "a non-empty text", NotEmpty},
     {"MaxResponseBodyBytes", "the longest response body the client accepts from any server",
         "a positive decimal number of bytes", PositiveByteCount},
+    {"RewardedAdUnitId", "the rewarded-advertisement unit the ticket recovery shows", "a non-empty text", NotEmpty},
 }};
 
 std::shared_ptr<const BuildSettings>& Installed()
