@@ -122,7 +122,7 @@ bool CrashReporterUserSource(std::string_view value)
     return value == "ClientIdHash" || value == "TrackingId";
 }
 
-constexpr std::array<BuildSettings::Key, 20> KeyTable {{
+constexpr std::array<BuildSettings::Key, 21> KeyTable {{
     {"ApiBaseUrl", "the game API server", "an https URL without a path (or http to this machine)", ApiOrigin},
     {"HelpPageUrl", "the help page the support menu opens", "an https URL", HttpsUrl},
     {"StorePageUrl", "the store page a required update opens", "an https URL", HttpsUrl},

@@ -103,7 +103,8 @@ engine::Task<TransitionResult> StorySelectPresenter::LoadAsync(
     _view->Initialize(*_model, *_assetMap);
     SubscribeViewEvents();
 
-    if (TryGetParameter(given, ParameterKeys::AutoPlayStoryId, _autoPlayStoryId))
+    // A blind with no reading to lift it would cover the list for good.
+    if (TryGetParameter(given, ParameterKeys::AutoPlayStoryId, _autoPlayStoryId) && _autoPlayStoryId > 0)
         _view->SetActiveBlind(true);
     co_return TransitionResult::Ok();
 }

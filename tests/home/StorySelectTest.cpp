@@ -135,6 +135,45 @@ TEST_F(StorySelectTest, DecliningTheConfirmationReadsNothing)
     EXPECT_EQ(world.CountSentTo("/user_stories/consume_ticket"), 0);
 }
 
+TEST_F(StorySelectTest, ContinueReadsTheNextStoryAfterItsConfirmation)
+{
+    world.preferences->SetInt(TitlePresenter::IsAgreedPrivacyPolicyKey, 1);
+    world.preferences->SetString(TokenLoader::ClientIdKey, "0f8fad5b-d9cb-469f-a165-70867728950e");
+    world.preferences->SetInt(SaveData::NextReadStoryIdKey, 2);
+    world.AnswerLaunch(Stories({{1, "finish_read"}, {2, "unlock"}}), 2);
+    UserStoriesConsumeTicketResponse spent;
+    spent.UserStories = Stories({{1, "finish_read"}, {2, "consume_ticket"}});
+    world.Answer("/user_stories/consume_ticket", spent);
+    world.Start();
+    ASSERT_TRUE(world.UntilTitleReady());
+    world.input.Tap("TitleView/Canvas/TapStart");
+    ASSERT_TRUE(world.FramesUntil([&] { return world.Idle(); }));
+    world.Frames(40);
+    world.input.Tap("TitleView/Canvas/Menu/StoryContinueButton");
+    // The ticket is due: the blind waits under the confirmation.
+    HomeWorld::Dialog confirmation = world.AnswerDialog();
+    EXPECT_EQ(confirmation.body, StorySelectPresenter::ConfirmationBody("選択", true));
+    ASSERT_TRUE(
+        world.FramesUntil([&] { return world.player->played.size() == 1 && Page() && Page()->FrozenCount() == 0; }));
+    EXPECT_EQ(world.player->played[0].storyId, 2);
+    EXPECT_FALSE(Page()->StoryView()->BlindActive());
+}
+
+TEST_F(StorySelectTest, AnAutoPlayOfNoStoryShowsNoBlind)
+{
+    OpenStorySelect(2, Stories({{1, "finish_read"}, {2, "unlock"}}));
+    ParameterMap parameters;
+    parameters[StorySelectPresenter::ParameterKeys::AutoPlayStoryId] = int32_t {0};
+    auto switched = world.App()->SwitchPresenterAsync(
+        StorySelectPresenter::RootPresenterLocator(parameters), RootTransitionType::Default, false);
+    ASSERT_TRUE(world.FramesUntil([&] { return switched.IsCompleted() && world.Idle(); }));
+    EXPECT_TRUE(switched.GetResult());
+    ASSERT_TRUE(Page());
+    world.Frames(10);
+    EXPECT_FALSE(Page()->StoryView()->BlindActive());
+    EXPECT_TRUE(world.player->played.empty());
+}
+
 TEST_F(StorySelectTest, BackGoesToTheTitle)
 {
     OpenStorySelect(2, Stories({{1, "finish_read"}, {2, "unlock"}}));
