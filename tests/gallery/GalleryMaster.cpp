@@ -46,7 +46,7 @@ std::vector<uint8_t> GalleryMasterFile()
         Set(8, "oka_b")});
     // 200 has a second style (set 5), a second pose (set 4) and both (set 6).
     MasterCharacter minato = MasterCharacter(200, "c200", "会社員", "船長", 102, "雨", "湊", "みなと", "港 湊", "180cm",
-        "灯里と散歩", "みなと", "港", "灯里の歌\\n海", "穏やか", 2, "255/200/100", "高校三年", 3, 5, 4, 6,
+        "灯里と散歩", "港", "みなと", "灯里の歌\\n海", "穏やか", 2, "255/200/100", "高校三年", 3, 5, 4, 6,
         "Images/Label/minato", "第二話を読む");
     builder.Append(std::vector<MasterCharacter> {
         MasterCharacter(100, "c100", "", "", 0, "", "灯里", "あかり", "岬 灯里", "", "", "みさき", "岬", "", "", 1,
