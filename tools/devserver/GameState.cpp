@@ -336,7 +336,8 @@ Answer GameState::GetTakeOverCode(Context& context)
     std::string code = user.takeOverCode.value_or("");
     if (code.empty()) {
         constexpr std::string_view Alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-        for (int i = 0; i < 10; ++i)
+        // Eight characters: the take-over dialog accepts a code of exactly eight.
+        for (int i = 0; i < 8; ++i)
             code.push_back(Alphabet[engine::serial::SecureRandom::Uniform(Alphabet.size())]);
         auto update = _db.Prepare("UPDATE users SET take_over_code = ? WHERE id = ?");
         update.Bind(1, code).Bind(2, user.record.id).Run();

@@ -184,7 +184,7 @@ TEST_F(DevServerGameTest, AnAccountMovesWithItsCodeAndPasswordOnly)
     std::string code = WireClient::Answer::Find(
         *Client().Call("GET", "/take_over_account/edit").Find("take_over_account"), "take_over_code")
                            ->as<std::string>();
-    EXPECT_EQ(code.size(), 10u);
+    EXPECT_EQ(code.size(), 8u);
     EXPECT_EQ(Client().Call("PUT", "/take_over_account", {{"password", "abc"}}).Code(), 2000) << "too short";
     ASSERT_EQ(Client().Call("PUT", "/take_over_account", {{"password", "hunter22"}}).Code(), 0);
 
