@@ -12,10 +12,8 @@
 #include "engine/io/WriteFileAtomically.h"
 #include "engine/net/WebRequest.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace ostrel {
@@ -61,14 +59,6 @@ std::string MasterManager::GetRemoteMasterDataPath(const BuildSettings& settings
     return settings.Get("BaseMasterDataURI") + std::string(dataVersion) + std::string(MasterDataExtension);
 }
 
-MemoryDatabase::LoadOptions MasterManager::LoadOptions()
-{
-    // As many threads as the worker pool has: the load blocks the frame it runs in.
-    MemoryDatabase::LoadOptions options;
-    options.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    return options;
-}
-
 std::string MasterManager::GetRemoteMasterDataPath(std::string_view dataVersion)
 {
     return GetRemoteMasterDataPath(*BuildSettings::Current(), dataVersion);
@@ -94,7 +84,7 @@ engine::Task<bool> MasterManager::LoadMasterDataFromRemote(std::string localPath
     if (request.Result() != engine::net::WebRequestResult::Success)
         co_return false;
     std::vector<uint8_t> bytes = request.TakeDownloadedBytes();
-    _database = std::make_shared<const MemoryDatabase>(bytes, LoadOptions());
+    _database = std::make_shared<const MemoryDatabase>(bytes);
     SaveMasterData(bytes, localPath);
     co_return true;
 }
@@ -129,7 +119,7 @@ engine::Task<bool> MasterManager::LoadMasterDataFromLocal(std::string fileName)
     if (!asset)
         throw engine::AssetLoadException(address, "The master data at \"" + address + "\" yielded no asset");
     // The database copies what it needs, so the asset may go once it is built.
-    _database = std::make_shared<const MemoryDatabase>(asset->Bytes(), LoadOptions());
+    _database = std::make_shared<const MemoryDatabase>(asset->Bytes());
     co_return true;
 }
 

@@ -81,7 +81,6 @@ public:
 
 private:
     engine::Task<bool> LoadMasterDataFromLocal(std::string fileName);
-    static MemoryDatabase::LoadOptions LoadOptions();
 
     std::shared_ptr<IResourceLoader> _resourceLoader;
     std::shared_ptr<const MemoryDatabase> _database;
