@@ -34,8 +34,18 @@ void ThreadPool::Enqueue(Job job)
         if (_stopping)
             throw std::logic_error("the thread pool is stopping");
         _jobs.push_back({std::move(job), frame});
+        if (!WakeOneLocked())
+            return;
     }
     _wake.notify_one();
+}
+
+bool ThreadPool::WakeOneLocked()
+{
+    if (_jobs.empty() || _sleeping == 0 || _wakePending)
+        return false;
+    _wakePending = true;
+    return true;
 }
 
 void ThreadPool::PostAfter(FrameLoop& loop, int64_t frame, Completion completion)
@@ -53,14 +63,23 @@ void ThreadPool::WorkerMain()
 {
     for (;;) {
         std::optional<Pending> pending;
+        bool passOn;
         {
             std::unique_lock lock(_mutex);
-            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            while (!_stopping && _jobs.empty()) {
+                ++_sleeping;
+                _wake.wait(lock);
+                --_sleeping;
+                _wakePending = false;
+            }
             if (_stopping)
                 return;
             pending.emplace(std::move(_jobs.front()));
             _jobs.pop_front();
+            passOn = WakeOneLocked();
         }
+        if (passOn)
+            _wake.notify_one();
         Completion completion = pending->job();
         std::lock_guard lock(_mutex);
         if (_stopping)

@@ -47,6 +47,8 @@ private:
     };
 
     void WorkerMain();
+    // Under the lock: whether the caller is to signal a worker for the jobs waiting.
+    bool WakeOneLocked();
     // Runs the completion in the main-thread queue of the first frame after the given one.
     static void PostAfter(FrameLoop& loop, int64_t frame, Completion completion);
 
@@ -55,6 +57,11 @@ private:
     std::condition_variable _wake;
     std::deque<Pending> _jobs;
     std::vector<Completion> _unposted;
+    // Workers waiting for a job, and whether one of them is signalled and not yet up: a
+    // signal is sent only when nobody is on the way, and the worker it wakes passes it on
+    // while jobs remain, so a burst of jobs costs a few wake-ups rather than one each.
+    int _sleeping = 0;
+    bool _wakePending = false;
     bool _stopping = false;
     std::vector<std::thread> _workers;
 };

@@ -180,6 +180,32 @@ TEST(ThreadPoolTest, TheResultResumesInALaterFrameHoweverQuickTheWorker)
     }
 }
 
+TEST(ThreadPoolTest, ABurstOfJobsReachesEveryWorkerAndAsleepWorkersWakeForTheNext)
+{
+    // Wake-ups are passed from worker to worker: a lost one hangs the latch or strands a job.
+    FrameLoop loop;
+    ThreadPool& pool = loop.Service<ThreadPool>();
+    constexpr int Burst = 1000;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WaitForIdleWorkers(loop);
+        std::atomic<int> ran = 0;
+        int completed = 0;
+        for (int job = 0; job < Burst; ++job)
+            pool.Enqueue([&ran, &completed] {
+                ++ran;
+                return ThreadPool::Completion([&completed] { ++completed; });
+            });
+        for (int frame = 0; frame < 5000 && completed < Burst; ++frame) {
+            loop.RunFrame(Step);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(ran.load(), Burst);
+        EXPECT_EQ(completed, Burst);
+    }
+}
+
 TEST(ThreadPoolTest, WorkGivenToALoopResumesInThatLoop)
 {
     FrameLoop loop;
