@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-programs=(engine_bench serial_bench masterdata_bench ui_bench anim_bench audio_bench framework_bench server_bench startup_bench)
+programs=(engine_bench serial_bench masterdata_bench ui_bench anim_bench audio_bench framework_bench server_bench startup_bench reading_bench)
 
 usage() {
   cat <<EOT
