@@ -36,6 +36,7 @@ public:
     static void RequireAssets(const std::vector<LogTextContent>& contents, IAssetRequestHandler& handler);
     static engine::Task<StoryLogDialogView*> LoadAsync();
 
+    using DialogView::Initialize;
     // Builds the entries, hidden until shown, and scrolls to the last one once laid out.
     void Initialize(const std::vector<LogTextContent>& contents, const IAssetMap& assetMap);
     // The close button's clicks and any touch going down on the close area.

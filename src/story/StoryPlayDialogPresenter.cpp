@@ -701,7 +701,7 @@ engine::Task<bool> StoryPlayDialogPresenter::OfferNextStory(const MasterStory& n
     using Keys = MessageDialogPresenter::ParameterKeys;
     LocatorParameters prompt;
     prompt.Add(Keys::Title, std::string("確認"));
-    prompt.Add(Keys::BackgroundColor, engine::Color(0.0f, 0.0f, 0.0f, 0.0001f));
+    prompt.Add(Keys::BackgroundColor, engine::Color {0.0f, 0.0f, 0.0f, 0.0001f});
     prompt.Add(Keys::Body,
         std::string("続けて読みますか？\n\n") + (spendsTicket ? "※『手鏡』を消費します" : "※『手鏡』は消費しません"));
     prompt.Add(Keys::PositiveSe1, true);

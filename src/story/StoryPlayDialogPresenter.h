@@ -86,7 +86,8 @@ public:
     void Dispose() override;
 
     const StoryPlayDialogModel& Model() const { return *_model; }
-    StoryPlayDialogView* View() const { return _view.Get(); }
+    // The dialog's view as the story view it is.
+    StoryPlayDialogView* View() const override { return _view.Get(); }
     bool IsFinishing() const { return _finishing; }
 
     engine::Task<void> StartPlayParagraph();
